@@ -1,0 +1,133 @@
+#include "FilterDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace filterdesign
+{
+namespace
+{
+    constexpr double pi = 3.141592653589793;
+
+    // Both laws run geometrically from the Butterworth Q to Q = 10 at full resonance.
+    constexpr float secondOrderBaseQ = 0.70710677f;
+    constexpr float secondOrderQRatio = 14.142136f; // 10 / secondOrderBaseQ
+    constexpr float upperBaseQ = 1.3065629f;
+    constexpr float upperQRatio = 7.653669f; // 10 / upperBaseQ
+
+    // Above this size the refinement stops splitting a phase step.
+    constexpr double maxUnrefinedStepDegrees = 30.0;
+    constexpr int maxRefinementDepth = 23;
+    constexpr double maxLogStep = 0.0025;
+
+    float resonantQ (float baseQ, float ratio, float resonance)
+    {
+        if (resonance < 0.0f)
+            return baseQ;
+
+        return baseQ * std::pow (ratio, std::min (resonance, 1.0f));
+    }
+
+    std::complex<double> secondOrderHighPass (std::complex<double> s, double q)
+    {
+        return s * s / (s * s + s / q + 1.0);
+    }
+
+    struct PhaseModel
+    {
+        double cutoff, sampleRate;
+        int slope;
+        float resonance, mix;
+
+        double principalDegrees (double frequency) const
+        {
+            const auto h = filterResponse (frequency, cutoff, sampleRate, slope, resonance);
+            const auto m = (double) mix;
+            return std::atan2 (m * h.imag(), (1.0 - m) + m * h.real()) * 180.0 / pi;
+        }
+
+        // Unwrapped change of phase from f1 to f2, splitting the step at its
+        // geometric midpoint while it turns faster than the threshold.
+        double refine (double f1, double phase1, double f2, double phase2, int depth) const
+        {
+            auto d = phase2 - phase1;
+            d -= 360.0 * std::round (d / 360.0);
+
+            if (depth > maxRefinementDepth || std::abs (d) <= maxUnrefinedStepDegrees)
+                return d;
+
+            const auto fm = std::sqrt (f1 * f2);
+            const auto phaseM = principalDegrees (fm);
+            return refine (f1, phase1, fm, phaseM, depth + 1) + refine (fm, phaseM, f2, phase2, depth + 1);
+        }
+    };
+} // namespace
+
+float secondOrderQ (float resonance)
+{
+    return resonantQ (secondOrderBaseQ, secondOrderQRatio, resonance);
+}
+
+float fourthOrderUpperQ (float resonance)
+{
+    return resonantQ (upperBaseQ, upperQRatio, resonance);
+}
+
+std::complex<double> filterResponse (double frequency, double cutoff, double sampleRate,
+                                     int slope, float resonance)
+{
+    const auto fc = std::min (cutoff, maxCutoffRatio * sampleRate);
+    const auto w = std::tan (pi * frequency / sampleRate) / std::tan (pi * fc / sampleRate);
+    const std::complex<double> s (0.0, w);
+
+    if (slope == 0)
+        return s / (s + 1.0);
+
+    if (slope == 1)
+        return secondOrderHighPass (s, (double) secondOrderQ (resonance));
+
+    return secondOrderHighPass (s, (double) fourthOrderLowerQ)
+           * secondOrderHighPass (s, (double) fourthOrderUpperQ (resonance));
+}
+
+std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double cutoff,
+                                  double sampleRate, int slope, float resonance, float mix)
+{
+    std::vector<double> result (frequencies.size());
+
+    if (frequencies.empty())
+        return result;
+
+    const PhaseModel model { cutoff, sampleRate, slope, resonance, mix };
+    const auto fTop = 0.99999 * sampleRate / 2.0;
+
+    auto accumulated = model.principalDegrees (fTop);
+    auto prevF = fTop;
+    auto prevPhase = accumulated;
+
+    for (auto j = frequencies.size(); j-- > 0;)
+    {
+        const auto target = std::clamp (frequencies[j], 0.001, fTop);
+        const auto ratio = target / prevF;
+        const auto steps = std::max (1, (int) std::ceil (std::abs (std::log (ratio)) / maxLogStep));
+
+        auto f = prevF;
+        auto phase = prevPhase;
+
+        for (int k = 1; k <= steps; ++k)
+        {
+            const auto fk = prevF * std::pow (ratio, (double) k / steps);
+            const auto phaseK = model.principalDegrees (fk);
+            accumulated += model.refine (f, phase, fk, phaseK, 0);
+            f = fk;
+            phase = phaseK;
+        }
+
+        result[j] = accumulated;
+        prevF = target;
+        prevPhase = phase;
+    }
+
+    return result;
+}
+} // namespace filterdesign

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "AnalyserTap.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+class FilterAudioProcessor final : public juce::AudioProcessor
+{
+public:
+    FilterAudioProcessor();
+    ~FilterAudioProcessor() override = default;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return JucePlugin_Name; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    // Hosts and validators reject a program list whose only entry has no name.
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    juce::AudioProcessorValueTreeState parameters;
+    AnalyserTap inputTap;
+    AnalyserTap outputTap;
+    std::atomic<bool> analyserActive { false };
+    std::atomic<float> accentHue { 0.0f };
+    std::atomic<int> phaseView { 0 };
+
+private:
+    /** Smoother targets derived from one read of the parameters. */
+    struct Targets
+    {
+        float cutoff, resonance, mix, gain, weight6, weight12, weight24;
+    };
+
+    Targets readTargets() const;
+    void updateFilterCoefficients (float cutoff, float resonance);
+    void recoverFromNonFiniteInput (juce::AudioBuffer<float>& buffer, int numChannels);
+
+    std::atomic<float>* cutoffValue = nullptr;
+    std::atomic<float>* resonanceValue = nullptr;
+    std::atomic<float>* slopeValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* outputValue = nullptr;
+
+    juce::dsp::FirstOrderTPTFilter<float> hp6;
+    juce::dsp::StateVariableTPTFilter<float> hp12;
+    juce::dsp::StateVariableTPTFilter<float> hp24a;
+    juce::dsp::StateVariableTPTFilter<float> hp24b;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> cutoffSmoother;
+    juce::SmoothedValue<float> resonanceSmoother;
+    juce::SmoothedValue<float> mixSmoother;
+    juce::SmoothedValue<float> gainSmoother;
+    juce::SmoothedValue<float> slopeWeight6;
+    juce::SmoothedValue<float> slopeWeight12;
+    juce::SmoothedValue<float> slopeWeight24;
+
+    float maxCutoff = 20000.0f;
+    int preparedChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterAudioProcessor)
+};

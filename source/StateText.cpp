@@ -1,0 +1,97 @@
+#include "StateText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" little-endian
+constexpr int headerSize = 8;
+
+/** Strict UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF,
+    no sequence cut short by the end of the text. */
+bool isValidUtf8 (const unsigned char* text, size_t length)
+{
+    size_t i = 0;
+
+    while (i < length)
+    {
+        const auto lead = text[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t extra = 0;
+        juce::uint32 codePoint = 0, minimum = 0;
+
+        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; minimum = 0x80; }
+        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; minimum = 0x800; }
+        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; minimum = 0x10000; }
+        else                            return false;
+
+        if (length - i <= extra)
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            const auto continuation = text[i + k];
+
+            if ((continuation & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (continuation & 0x3fu);
+        }
+
+        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
+bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
+{
+    auto rest = text.trimStart();
+
+    if (rest.startsWith ("<?xml"))
+        rest = rest.fromFirstOccurrenceOf ("?>", false, false);
+
+    return rest.contains ("<?");
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < headerSize + 1)
+        return {};
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return {};
+
+    const auto declaredLength = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (declaredLength < 1)
+        return {};
+
+    const auto* text = bytes + headerSize;
+    const auto available = std::min (declaredLength, (size_t) (sizeInBytes - headerSize));
+    const auto* terminator = static_cast<const unsigned char*> (std::memchr (text, 0, available));
+    const auto length = terminator != nullptr ? (size_t) (terminator - text) : available;
+
+    if (! isValidUtf8 (text, length))
+        return {};
+
+    const auto xmlText = juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length);
+
+    if (hasProcessingInstructionAfterDeclaration (xmlText))
+        return {};
+
+    return juce::parseXML (xmlText);
+}

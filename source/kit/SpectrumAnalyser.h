@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AnalyserTap.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+namespace zelkor
+{
+/** Turns the newest samples of a capture ring into smoothed decibel levels per
+    FFT bin: instant attack, exponential release. Message thread only.
+*/
+class SpectrumAnalyser
+{
+public:
+    static constexpr int fftOrder = 12;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numBins = fftSize / 2 + 1;
+    static constexpr float floorDb = -120.0f;
+
+    SpectrumAnalyser();
+
+    /** Analyses the newest fftSize samples published in the tap. */
+    void update (const AnalyserTap& tap);
+
+    /** Level of bin k (at k * sampleRate / fftSize) in dB, never below floorDb. */
+    std::array<float, numBins> smoothedDb;
+
+private:
+    juce::dsp::FFT fft { fftOrder };
+    juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, false };
+    std::array<float, 2 * fftSize> fftData {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyser)
+};
+} // namespace zelkor

@@ -1,0 +1,35 @@
+# Shared by the set-up scripts: install what is missing, configure and build once.
+set -euo pipefail
+
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build_dir="${HPF_BUILD_DIR:-$repo_root/build}"
+
+packages=(
+    cmake g++ make pkg-config ccache
+    juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth fonts-dejavu-core
+)
+
+install_missing_packages()
+{
+    local missing=()
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+
+    if ((${#missing[@]})); then
+        echo "Installing: ${missing[*]}"
+        local sudo=()
+        [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+        "${sudo[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+configure_and_build()
+{
+    cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$build_dir" -j2
+}
