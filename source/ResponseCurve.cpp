@@ -1,0 +1,434 @@
+#include "ResponseCurve.h"
+
+#include "FilterDesign.h"
+#include "Fonts.h"
+#include "LookAndFeel.h"
+#include "Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using zelkor::Palette;
+
+constexpr float lowestFrequency = 20.0f;
+constexpr float highestFrequency = 20000.0f;
+constexpr float frequencyDecades = 6.9077554f; // ln (highestFrequency / lowestFrequency)
+
+constexpr float topDb = 24.0f;
+constexpr float dbSpan = 72.0f;
+
+// Below this the response counts as silence, so the display never sees -inf.
+constexpr double responseFloorDb = -100.0;
+
+// A curve position this close to the cutoff's x is evaluated at the cutoff itself.
+constexpr float cutoffTolerance = 0.0001f;
+
+/** The parameter values and view mode one paint works from. */
+struct Settings
+{
+    float cutoff;
+    float resonance;
+    int slope;
+    float mix;
+    float outputDb;
+    double sampleRate;
+    int phaseView;
+};
+
+Settings readSettings (FilterAudioProcessor& processor)
+{
+    auto value = [&processor] (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); };
+    const auto sampleRate = processor.getSampleRate();
+
+    return { value ("cutoff"),
+             value ("resonance") * 0.01f,
+             juce::roundToInt (value ("slope")),
+             value ("mix") * 0.01f,
+             value ("output"),
+             sampleRate > 0.0 ? sampleRate : 48000.0,
+             processor.phaseView.load() };
+}
+
+/** Margins: 36 on the left for the dB labels, 36 on the right for the phase
+    labels, 10 on top and 26 at the bottom for the frequency labels. */
+juce::Rectangle<float> plotArea (int width, int height)
+{
+    return { 36.0f, 10.0f, (float) std::max (width - 72, 0), (float) std::max (height - 36, 0) };
+}
+
+/** Inverse of the logarithmic axis; positions left of the area read 20 Hz and
+    positions right of it 20 kHz. */
+float frequencyAt (float x, juce::Rectangle<float> area)
+{
+    const auto t = (x - area.getX()) / area.getWidth();
+
+    if (t < 0.0f)
+        return lowestFrequency;
+
+    return lowestFrequency * std::pow (1000.0f, t < 1.0f ? t : 1.0f);
+}
+
+float xForFrequency (float frequency, juce::Rectangle<float> area)
+{
+    return area.getX() + area.getWidth() * std::log (frequency / lowestFrequency) / frequencyDecades;
+}
+
+float cutoffX (float cutoff, juce::Rectangle<float> area)
+{
+    if (cutoff < lowestFrequency)
+        return area.getX();
+
+    return xForFrequency (std::min (cutoff, highestFrequency), area);
+}
+
+float yForDb (float db, juce::Rectangle<float> area)
+{
+    return area.getY() + area.getHeight() * (db - topDb) / -dbSpan;
+}
+
+double magnitudeDb (double frequency, const Settings& settings)
+{
+    if (frequency >= settings.sampleRate / 2.0)
+        return responseFloorDb;
+
+    const auto response = filterdesign::filterResponse (frequency, settings.cutoff, settings.sampleRate,
+                                                        settings.slope, settings.resonance);
+    const auto mix = (double) settings.mix;
+    const auto gain = std::abs ((1.0 - mix) + mix * response);
+
+    return std::max (20.0 * std::log10 (gain), responseFloorDb) + settings.outputDb;
+}
+
+std::vector<double> curveFrequencies (const std::vector<float>& xs, float xc, float cutoff,
+                                      juce::Rectangle<float> plot)
+{
+    std::vector<double> frequencies;
+    frequencies.reserve (xs.size());
+
+    for (const auto x : xs)
+        frequencies.push_back (std::abs (x - xc) < cutoffTolerance ? cutoff : frequencyAt (x, plot));
+
+    return frequencies;
+}
+
+/** An open polyline through pointAt (0) to pointAt (count - 1). */
+template <typename PointAt>
+juce::Path pathThrough (size_t count, PointAt pointAt)
+{
+    juce::Path path;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i == 0)
+            path.startNewSubPath (pointAt (i));
+        else
+            path.lineTo (pointAt (i));
+    }
+
+    return path;
+}
+
+juce::Path makeMagnitudePath (const std::vector<float>& xs, const std::vector<double>& frequencies,
+                              const Settings& settings, juce::Rectangle<float> plot)
+{
+    // Two dB beyond the plot on either side, so the curve leaves the plot instead of running along its edges.
+    return pathThrough (xs.size(), [&] (size_t i)
+    {
+        const auto db = juce::jlimit (-50.0, 26.0, magnitudeDb (frequencies[i], settings));
+        return juce::Point<float> (xs[i], yForDb ((float) db, plot));
+    });
+}
+
+/** Level of a frequency span given in fractional bins: interpolated when the
+    span is narrower than a bin, otherwise the loudest bin it touches. */
+float levelBetween (const std::array<float, zelkor::SpectrumAnalyser::numBins>& levels, double lowBin, double highBin)
+{
+    constexpr int lastBin = zelkor::SpectrumAnalyser::numBins - 1;
+
+    if (highBin - lowBin < 1.0)
+    {
+        const auto i0 = juce::jlimit (0, lastBin - 1, (int) lowBin);
+        const auto frac = (float) juce::jlimit (0.0, 1.0, lowBin - i0);
+        return levels[(size_t) i0] + frac * (levels[(size_t) i0 + 1] - levels[(size_t) i0]);
+    }
+
+    const auto i0 = std::max ((int) lowBin, 0);
+    const auto i1 = std::min ((int) std::ceil (highBin), lastBin);
+    auto level = zelkor::SpectrumAnalyser::floorDb;
+
+    for (auto i = i0; i <= i1; ++i)
+        level = std::max (level, levels[(size_t) i]);
+
+    return level;
+}
+
+juce::String cutoffText (float cutoff)
+{
+    if (cutoff >= 1000.0f)
+        return juce::String (cutoff / 1000.0f, 2) + " kHz";
+
+    return juce::String (juce::roundToInt (cutoff)) + " Hz";
+}
+
+void paintFrequencyGrid (juce::Graphics& g, juce::Rectangle<float> plot)
+{
+    for (const auto frequency : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+    {
+        const auto decade = frequency == 100 || frequency == 1000 || frequency == 10000;
+        const auto x = xForFrequency ((float) frequency, plot);
+
+        g.setColour (decade ? Palette::surface.brighter (0.15f) : Palette::surface);
+
+        if (plot.getHeight() > 0.0f)
+            g.fillRect (juce::Rectangle<float> (std::round (x), plot.getY(), 1.0f, plot.getHeight()));
+
+        if (decade)
+        {
+            const auto text = frequency >= 1000 ? juce::String (frequency / 1000) + "k" : juce::String (frequency);
+            g.setColour (Palette::muted);
+            g.drawText (text, juce::Rectangle<float> (x - 20.0f, plot.getBottom() + 2.0f, 40.0f, 14.0f),
+                        juce::Justification::centred, true);
+        }
+    }
+}
+
+void paintDecibelGrid (juce::Graphics& g, juce::Rectangle<float> plot)
+{
+    for (const auto db : { 24, 12, 0, -12, -24, -36, -48 })
+    {
+        const auto y = yForDb ((float) db, plot);
+
+        if (plot.getWidth() > 0.0f)
+        {
+            g.setColour (db == 0 ? Palette::surface.brighter (0.15f) : Palette::surface);
+            g.fillRect (juce::Rectangle<float> (plot.getX(), std::round (y), plot.getWidth(), 1.0f));
+        }
+
+        g.setColour (Palette::muted);
+        g.drawText ((db > 0 ? "+" : "") + juce::String (db), juce::Rectangle<float> (6.0f, y - 7.0f, 26.0f, 14.0f),
+                    juce::Justification::centredRight, true);
+    }
+}
+
+void paintCutoffLine (juce::Graphics& g, juce::Rectangle<float> plot, float xc)
+{
+    const float dashes[] { 2.0f, 3.0f };
+    g.setColour (Palette::muted);
+    g.drawDashedLine ({ xc, plot.getY(), xc, plot.getBottom() }, dashes, 2, 1.0f);
+}
+
+double phaseSpan (int phaseView)
+{
+    // The mixed output can turn below 0°, so its view reaches down to -180°.
+    return phaseView == 2 ? 540.0 : 360.0;
+}
+
+void paintPhaseCurve (juce::Graphics& g, const Settings& settings, juce::Rectangle<float> plot,
+                      const std::vector<float>& xs, const std::vector<double>& frequencies, float xc,
+                      juce::Colour accent)
+{
+    const auto span = phaseSpan (settings.phaseView);
+    const auto mix = settings.phaseView == 2 ? settings.mix : 1.0f;
+    const auto phases = filterdesign::phaseDegrees (frequencies, settings.cutoff, settings.sampleRate,
+                                                    settings.slope, settings.resonance, mix);
+    const auto curve = pathThrough (xs.size(), [&] (size_t j)
+    {
+        return juce::Point<float> (xs[j], plot.getY() + plot.getHeight() * (float) ((360.0 - phases[j]) / span));
+    });
+
+    size_t cutoffIndex = 0;
+
+    for (size_t j = 0; j < xs.size(); ++j)
+        if (std::abs (xs[j] - xc) < cutoffTolerance)
+            cutoffIndex = j;
+
+    const float dashes[] { 4.0f, 3.0f };
+    juce::Path dashed;
+    juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createDashedStroke (dashed, curve, dashes, 2);
+
+    g.setColour (accent.withAlpha ((juce::uint8) 0xbf));
+    g.fillPath (dashed);
+
+    g.setColour (accent);
+    g.drawText (ResponseCurve::phaseText (juce::roundToInt (phases[cutoffIndex])) + " at " + cutoffText (settings.cutoff),
+                juce::Rectangle<float> (plot.getRight() - 206.0f, 14.0f, 200.0f, 14.0f),
+                juce::Justification::centredRight, true);
+}
+
+void paintPhaseLabels (juce::Graphics& g, int phaseView, juce::Rectangle<float> plot, int width)
+{
+    const auto steps = juce::roundToInt (phaseSpan (phaseView) / 90.0);
+    const auto left = plot.getRight() + 4.0f;
+
+    g.setColour (Palette::muted);
+
+    for (int j = 0; j <= steps; ++j)
+        g.drawText (ResponseCurve::phaseText (360 - 90 * j),
+                    juce::Rectangle<float> (left, plot.getY() + plot.getHeight() * (float) j / (float) steps - 7.0f,
+                                            (float) width - left, 14.0f),
+                    juce::Justification::centredLeft, false);
+}
+} // namespace
+
+ResponseCurve::ResponseCurve (FilterAudioProcessor& processorToShow)
+    : processor (processorToShow),
+      cutoffParameter (processorToShow.parameters.getParameter ("cutoff"))
+{
+    setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    hover.onChange = [this] { repaint(); };
+    processor.analyserActive = true;
+    startTimerHz (30);
+}
+
+ResponseCurve::~ResponseCurve()
+{
+    stopTimer();
+    processor.analyserActive = false;
+}
+
+void ResponseCurve::mouseEnter (const juce::MouseEvent&)
+{
+    hover.setTarget (true);
+}
+
+void ResponseCurve::mouseExit (const juce::MouseEvent&)
+{
+    // A drag that leaves the display keeps the marker lit until the release.
+    hover.setTarget (isMouseButtonDown (false));
+}
+
+void ResponseCurve::mouseDown (const juce::MouseEvent& event)
+{
+    cutoffParameter->beginChangeGesture();
+    setCutoffFromX (event.position.x);
+}
+
+void ResponseCurve::mouseDrag (const juce::MouseEvent& event)
+{
+    setCutoffFromX (event.position.x);
+}
+
+void ResponseCurve::mouseUp (const juce::MouseEvent&)
+{
+    cutoffParameter->endChangeGesture();
+    hover.setTarget (isMouseOver (false));
+}
+
+void ResponseCurve::setCutoffFromX (float x)
+{
+    const auto frequency = frequencyAt (x, plotArea (getWidth(), getHeight()));
+    cutoffParameter->setValueNotifyingHost (cutoffParameter->convertTo0to1 (frequency));
+}
+
+void ResponseCurve::timerCallback()
+{
+    inputAnalyser.update (processor.inputTap);
+    outputAnalyser.update (processor.outputTap);
+    repaint();
+}
+
+void ResponseCurve::paint (juce::Graphics& g)
+{
+    const auto settings = readSettings (processor);
+    const auto accent = zelkor::LookAndFeel::accentFor (*this);
+    const auto plot = plotArea (getWidth(), getHeight());
+    const auto showsPhase = settings.phaseView == 1 || settings.phaseView == 2;
+
+    g.setFont (zelkor::Fonts::regular (10.0f));
+    paintFrequencyGrid (g, plot);
+    paintDecibelGrid (g, plot);
+
+    const auto xs = curveXs (plot, settings.cutoff);
+    const auto xc = cutoffX (settings.cutoff, plot);
+    const auto frequencies = curveFrequencies (xs, xc, settings.cutoff, plot);
+    const auto magnitude = makeMagnitudePath (xs, frequencies, settings, plot);
+
+    {
+        const juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (plot.toNearestInt());
+
+        g.setColour (Palette::muted.withAlpha ((juce::uint8) 0x38));
+        g.fillPath (makeSpectrumPath (inputAnalyser, plot, settings.sampleRate));
+
+        const auto output = makeSpectrumPath (outputAnalyser, plot, settings.sampleRate);
+        g.setColour (accent.withAlpha ((juce::uint8) 0x24));
+        g.fillPath (output);
+        g.setColour (accent.withAlpha ((juce::uint8) 0x73));
+        g.strokePath (output, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+        auto underCurve = magnitude;
+        underCurve.lineTo (plot.getBottomRight());
+        underCurve.lineTo (plot.getBottomLeft());
+        underCurve.closeSubPath();
+        g.setColour (accent.withAlpha ((juce::uint8) 0x0f));
+        g.fillPath (underCurve);
+
+        g.setColour (accent);
+        g.strokePath (magnitude, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+        paintCutoffLine (g, plot, xc);
+
+        if (showsPhase)
+            paintPhaseCurve (g, settings, plot, xs, frequencies, xc, accent);
+
+        const auto markerDb = (float) juce::jlimit (-48.0, 24.0, magnitudeDb (settings.cutoff, settings));
+        g.setColour (Palette::strong.interpolatedWith (accent, hover.value));
+        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ xc, yForDb (markerDb, plot) }));
+    }
+
+    if (showsPhase)
+        paintPhaseLabels (g, settings.phaseView, plot, getWidth());
+}
+
+std::vector<float> ResponseCurve::curveXs (juce::Rectangle<float> area, float cutoff) const
+{
+    const auto count = std::max ((int) area.getWidth(), 2);
+    std::vector<float> xs;
+    xs.reserve ((size_t) count + 1);
+
+    for (int i = 0; i < count; ++i)
+        xs.push_back (area.getX() + area.getWidth() * (float) i / (float) (count - 1));
+
+    // The exact cutoff column, so that a narrow resonance peak is never missed.
+    const auto xc = cutoffX (cutoff, area);
+    xs.insert (std::lower_bound (xs.begin(), xs.end(), xc), xc);
+    return xs;
+}
+
+juce::String ResponseCurve::phaseText (int degrees)
+{
+    const auto sign = degrees >= 1  ? juce::String ("+")
+                      : degrees < 0 ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))
+                                    : juce::String();
+
+    return sign + juce::String (std::abs (degrees)) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));
+}
+
+juce::Path ResponseCurve::makeSpectrumPath (const zelkor::SpectrumAnalyser& analyser,
+                                            juce::Rectangle<float> area, double sampleRate) const
+{
+    const auto columns = std::max ((int) area.getWidth(), 2);
+    const auto binHz = sampleRate / zelkor::SpectrumAnalyser::fftSize;
+
+    auto shape = pathThrough ((size_t) columns + 1, [&] (size_t i)
+    {
+        const auto x = area.getX() + area.getWidth() * (float) i / (float) columns;
+        const auto low = frequencyAt (x - 0.5f, area);
+        const auto high = frequencyAt (x + 0.5f, area);
+        const auto octaves = std::log2 (std::sqrt (low * high) / 1000.0f);
+        const auto level = levelBetween (analyser.smoothedDb, low / binHz, high / binHz);
+
+        // Tilted by +3 dB per octave about 1 kHz and lifted so that 0 dBFS at 1 kHz
+        // meets the top line; the floor lies just below the bottom edge.
+        const auto display = std::max (level + 3.0f * octaves + 24.0f, -52.0f);
+        return juce::Point<float> (x, yForDb (display, area));
+    });
+
+    shape.lineTo (area.getRight(), area.getBottom() + 4.0f);
+    shape.lineTo (area.getX(), area.getBottom() + 4.0f);
+    shape.closeSubPath();
+    return shape;
+}

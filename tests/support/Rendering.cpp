@@ -1,0 +1,48 @@
+#include "Rendering.h"
+
+#include "Palette.h"
+
+namespace testsupport
+{
+juce::Image renderOnBackground (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::RGB,
+                       juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (zelkor::Palette::background);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+int countPixels (const juce::Image& image, juce::Rectangle<int> area,
+                 const std::function<bool (juce::Colour)>& predicate)
+{
+    int count = 0;
+
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            if (predicate (image.getPixelAt (x, y)))
+                ++count;
+
+    return count;
+}
+
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+
+    return count;
+}
+
+bool isReddish (juce::Colour colour)
+{
+    return colour.getRed() - colour.getGreen() > 40;
+}
+} // namespace testsupport

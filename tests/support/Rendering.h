@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace testsupport
+{
+/** Paints the component and its children, scaled, over the editor's background
+    colour, as its parent panel would show it. */
+juce::Image renderOnBackground (juce::Component& component, float scale = 1.0f);
+
+/** Counts the pixels of the area for which the predicate holds. */
+int countPixels (const juce::Image& image, juce::Rectangle<int> area,
+                 const std::function<bool (juce::Colour)>& predicate);
+
+/** Counts the pixels of the area that differ between two images of the same size. */
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
+/** True where red clearly outweighs green: the red test accent, never a palette grey. */
+bool isReddish (juce::Colour colour);
+} // namespace testsupport
