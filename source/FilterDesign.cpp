@@ -33,15 +33,44 @@ namespace
         return s * s / (s * s + s / q + 1.0);
     }
 
+    /** The response of one setting, with everything that does not depend on the
+        frequency worked out once: the phase pass evaluates it thousands of times. */
+    struct Response
+    {
+        Response (double cutoff, double sampleRateToUse, int slopeToUse, float resonance)
+            : sampleRate (sampleRateToUse),
+              warpedCutoff (std::tan (pi * std::min (cutoff, maxCutoffRatio * sampleRateToUse) / sampleRateToUse)),
+              slope (slopeToUse),
+              q ((double) (slopeToUse == 1 ? secondOrderQ (resonance) : fourthOrderUpperQ (resonance)))
+        {
+        }
+
+        std::complex<double> at (double frequency) const
+        {
+            const std::complex<double> s (0.0, std::tan (pi * frequency / sampleRate) / warpedCutoff);
+
+            if (slope == 0)
+                return s / (s + 1.0);
+
+            if (slope == 1)
+                return secondOrderHighPass (s, q);
+
+            return secondOrderHighPass (s, (double) fourthOrderLowerQ) * secondOrderHighPass (s, q);
+        }
+
+        double sampleRate, warpedCutoff;
+        int slope;
+        double q;
+    };
+
     struct PhaseModel
     {
-        double cutoff, sampleRate;
-        int slope;
-        float resonance, mix;
+        Response response;
+        float mix;
 
         double principalDegrees (double frequency) const
         {
-            const auto h = filterResponse (frequency, cutoff, sampleRate, slope, resonance);
+            const auto h = response.at (frequency);
             const auto m = (double) mix;
             return std::atan2 (m * h.imag(), (1.0 - m) + m * h.real()) * 180.0 / pi;
         }
@@ -76,18 +105,7 @@ float fourthOrderUpperQ (float resonance)
 std::complex<double> filterResponse (double frequency, double cutoff, double sampleRate,
                                      int slope, float resonance)
 {
-    const auto fc = std::min (cutoff, maxCutoffRatio * sampleRate);
-    const auto w = std::tan (pi * frequency / sampleRate) / std::tan (pi * fc / sampleRate);
-    const std::complex<double> s (0.0, w);
-
-    if (slope == 0)
-        return s / (s + 1.0);
-
-    if (slope == 1)
-        return secondOrderHighPass (s, (double) secondOrderQ (resonance));
-
-    return secondOrderHighPass (s, (double) fourthOrderLowerQ)
-           * secondOrderHighPass (s, (double) fourthOrderUpperQ (resonance));
+    return Response (cutoff, sampleRate, slope, resonance).at (frequency);
 }
 
 std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double cutoff,
@@ -98,7 +116,7 @@ std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double
     if (frequencies.empty())
         return result;
 
-    const PhaseModel model { cutoff, sampleRate, slope, resonance, mix };
+    const PhaseModel model { Response (cutoff, sampleRate, slope, resonance), mix };
     const auto fTop = 0.99999 * sampleRate / 2.0;
 
     auto accumulated = model.principalDegrees (fTop);

@@ -214,9 +214,15 @@ void paintDecibelGrid (juce::Graphics& g, juce::Rectangle<float> plot)
 
 void paintCutoffLine (juce::Graphics& g, juce::Rectangle<float> plot, float xc)
 {
-    const float dashes[] { 2.0f, 3.0f };
+    // 2 pixels on, 3 off from the top; the dashes go into one path, so the
+    // renderer builds one edge table per frame instead of one per dash.
+    juce::Path dashes;
+
+    for (auto y = plot.getY(); y < plot.getBottom(); y += 5.0f)
+        dashes.addLineSegment ({ xc, y, xc, std::min (y + 2.0f, plot.getBottom()) }, 1.0f);
+
     g.setColour (Palette::muted);
-    g.drawDashedLine ({ xc, plot.getY(), xc, plot.getBottom() }, dashes, 2, 1.0f);
+    g.fillPath (dashes);
 }
 
 double phaseSpan (int phaseView)
