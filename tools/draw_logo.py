@@ -35,14 +35,14 @@ ART_WIDTH = 240.0
 
 # In units of the cap height.
 TRACKING = 0.2
-EMBLEM_SIZE = 1.7
+EMBLEM_SIZE = 2.0
 EMBLEM_GAP = 0.85
 
 # Emblem proportions: ring stroke, gap between rings (also the width of the
 # breaks on the axes), corner rounding as a share of the stroke.
 RINGS = 2
-STROKE = 1.0
-RING_GAP = 0.75
+STROKE = 0.8
+RING_GAP = 0.8
 ROUNDING = 0.5
 
 KAPPA = 0.5523  # cubic handle length of a quarter circle, per unit radius
