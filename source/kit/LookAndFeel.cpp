@@ -10,7 +10,8 @@ namespace zelkor
 {
 namespace
 {
-const juce::Colour transparent { juce::Colours::transparentBlack };
+// Spelt out: a copy of juce::Colours::transparentBlack would depend on static initialisation order.
+const juce::Colour transparent { 0x00000000u };
 
 juce::Font buttonFont()
 {
