@@ -47,7 +47,12 @@ private:
 
     FilterAudioProcessor& processor;
     juce::RangedAudioParameter* cutoffParameter;
+
+public:
+    /** Lights the cutoff marker while the pointer is over the display or drags on it. */
     zelkor::HoverFade hover;
+
+private:
     zelkor::SpectrumAnalyser inputAnalyser;
     zelkor::SpectrumAnalyser outputAnalyser;
 

@@ -3,8 +3,10 @@
 #include "Palette.h"
 #include "PluginProcessor.h"
 #include "ResponseCurve.h"
+#include "support/DesktopMouse.h"
+#include "support/MessageLoop.h"
+#include "support/Pixels.h"
 #include "support/Rendering.h"
-#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,11 @@ protected:
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    juce::Image render()
+    {
+        return testsupport::renderOver (curve, zelkor::Palette::background);
     }
 
     float cutoff() const
@@ -186,21 +193,23 @@ TEST_F (ResponseCurveTest, ClickSetsTheCutoffUnderThePointerInsideOneGesture)
         float x, expectedHz, tolerance;
     };
 
+    testsupport::DesktopMouse mouse (curve);
+    auto* parameter = processor.parameters.getParameter ("cutoff");
+
     for (const auto& c : { Case { 20.0f, 20.0f, 0.001f }, Case { 595.0f, 20000.0f, 0.5f },
                            Case { xAt (1000.0), 1000.0f, 0.5f }, Case { xAt (100.0), 100.0f, 0.05f } })
     {
         SCOPED_TRACE (c.x);
         set ("cutoff", 5000.0f);
+        mouse.pause();
 
         HostLog log;
-        auto* parameter = processor.parameters.getParameter ("cutoff");
         parameter->addListener (&log);
-
-        curve.mouseDown (testsupport::mouseEventAt (curve, { c.x, 100.0f }));
+        mouse.press ({ c.x, 100.0f });
         EXPECT_NEAR (cutoff(), c.expectedHz, c.tolerance);
-        curve.mouseUp (testsupport::mouseEventAt (curve, { c.x, 100.0f }));
-
+        mouse.release ({ c.x, 100.0f });
         parameter->removeListener (&log);
+
         EXPECT_EQ (log.events.joinIntoString (" "), "begin value end");
         EXPECT_NEAR (cutoff(), c.expectedHz, c.tolerance);
     }
@@ -208,21 +217,75 @@ TEST_F (ResponseCurveTest, ClickSetsTheCutoffUnderThePointerInsideOneGesture)
 
 TEST_F (ResponseCurveTest, DragFollowsThePointerWithinTheSameGesture)
 {
+    testsupport::DesktopMouse mouse (curve);
     HostLog log;
     auto* parameter = processor.parameters.getParameter ("cutoff");
     parameter->addListener (&log);
 
-    curve.mouseDown (testsupport::mouseEventAt (curve, { xAt (200.0), 50.0f }));
-    curve.mouseDrag (testsupport::mouseEventAt (curve, { xAt (2000.0), 80.0f }));
+    mouse.press ({ xAt (200.0), 50.0f });
+    mouse.dragTo ({ xAt (2000.0), 80.0f });
     EXPECT_NEAR (cutoff(), 2000.0f, 1.0f);
-    curve.mouseDrag (testsupport::mouseEventAt (curve, { 700.0f, -30.0f }));
+    mouse.dragTo ({ 700.0f, -30.0f });
     EXPECT_NEAR (cutoff(), 20000.0f, 0.5f);
-    curve.mouseDrag (testsupport::mouseEventAt (curve, { -40.0f, 300.0f }));
+    mouse.dragTo ({ -40.0f, 300.0f });
     EXPECT_NEAR (cutoff(), 20.0f, 0.001f);
-    curve.mouseUp (testsupport::mouseEventAt (curve, { -40.0f, 300.0f }));
+    mouse.release ({ -40.0f, 300.0f });
 
     parameter->removeListener (&log);
     EXPECT_EQ (log.events.joinIntoString (" "), "begin value value value value end");
+}
+
+TEST_F (ResponseCurveTest, MarkerLightsWhileThePointerIsOver)
+{
+    set ("cutoff", 1000.0f);
+    set ("slope", 1.0f);
+
+    // Beside the dashed cutoff line, inside the marker at -3 dB.
+    const juce::Point<int> markerPixel { 333, juce::roundToInt (yAtDb (-3.01)) };
+    const auto accent = zelkor::LookAndFeel::accentFor (curve);
+    auto markerLooksLike = [&] (juce::Colour colour)
+    {
+        return testsupport::pumpMessagesUntil ([&] { return testsupport::looksLike (render().getPixelAt (markerPixel.x, markerPixel.y), colour); },
+                                               2000);
+    };
+
+    testsupport::DesktopMouse mouse (curve);
+    EXPECT_TRUE (markerLooksLike (zelkor::Palette::strong));
+
+    mouse.moveTo ({ 100.0f, 150.0f });
+    EXPECT_TRUE (markerLooksLike (accent));
+    mouse.moveTo ({ -50.0f, -50.0f });
+    EXPECT_TRUE (markerLooksLike (zelkor::Palette::strong));
+}
+
+TEST_F (ResponseCurveTest, DragThatLeavesTheDisplayKeepsTheHighlightUntilTheRelease)
+{
+    // The display sits in a larger window, so that the pointer leaves it without leaving the window.
+    juce::Component window;
+    window.setSize (800, 400);
+    window.addAndMakeVisible (curve);
+    curve.setTopLeftPosition (100, 100);
+    testsupport::DesktopMouse mouse (window);
+
+    mouse.press ({ 400.0f, 200.0f });
+    EXPECT_TRUE (curve.hover.target);
+    mouse.dragTo ({ 400.0f, 380.0f });
+    EXPECT_TRUE (curve.hover.target);
+
+    // Whoever reports the exit while the button is held, the highlight stays.
+    const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    curve.mouseExit (juce::MouseEvent (source, { 300.0f, 280.0f }, juce::ModifierKeys::leftButtonModifier,
+                                       1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &curve, &curve, juce::Time::getCurrentTime(),
+                                       { 300.0f, 100.0f }, juce::Time::getCurrentTime(), 1, true));
+    EXPECT_TRUE (curve.hover.target);
+
+    mouse.release ({ 400.0f, 380.0f });
+    EXPECT_FALSE (curve.hover.target);
+
+    mouse.moveTo ({ 400.0f, 200.0f });
+    mouse.press ({ 400.0f, 200.0f });
+    mouse.release ({ 400.0f, 210.0f });
+    EXPECT_TRUE (curve.hover.target) << "a release over the display keeps the highlight";
 }
 
 TEST_F (ResponseCurveTest, MarkerSitsAtTheResponseLevelOfTheCutoff)
@@ -242,7 +305,7 @@ TEST_F (ResponseCurveTest, MarkerSitsAtTheResponseLevelOfTheCutoff)
         set ("slope", (float) c.slope);
         set ("resonance", c.resonance);
 
-        const auto image = testsupport::renderOnBackground (curve);
+        const auto image = render();
 
         // The marker is the only near-white thing in the plot. Column 333 misses
         // the dashed cutoff line through x = 335.
@@ -273,7 +336,7 @@ TEST_F (ResponseCurveTest, SpectraOfARunningSinePeakAtItsFrequency)
     set ("slope", 2.0f);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto silent = testsupport::renderOnBackground (curve);
+    const auto silent = render();
 
     // A second of a 1 kHz sine at half scale (-6 dBFS) in both channels.
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -293,7 +356,7 @@ TEST_F (ResponseCurveTest, SpectraOfARunningSinePeakAtItsFrequency)
     }
 
     curve.timerCallback();
-    const auto playing = testsupport::renderOnBackground (curve);
+    const auto playing = render();
 
     // Only the spectra differ between the two images.
     auto topOf = [&] (int column, auto&& isSpectrum)
@@ -372,7 +435,7 @@ protected:
     juce::Image renderView (int view)
     {
         processor.phaseView = view;
-        return testsupport::renderOnBackground (curve);
+        return render();
     }
 
     /** The plain display with the given texts drawn where the design puts them. */

@@ -1,21 +1,7 @@
 #include "Rendering.h"
 
-#include "Palette.h"
-
 namespace testsupport
 {
-juce::Image renderOnBackground (juce::Component& component, float scale)
-{
-    juce::Image image (juce::Image::RGB,
-                       juce::roundToInt ((float) component.getWidth() * scale),
-                       juce::roundToInt ((float) component.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.fillAll (zelkor::Palette::background);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
 int countPixels (const juce::Image& image, juce::Rectangle<int> area,
                  const std::function<bool (juce::Colour)>& predicate)
 {

@@ -4,10 +4,6 @@
 
 namespace testsupport
 {
-/** Paints the component and its children, scaled, over the editor's background
-    colour, as its parent panel would show it. */
-juce::Image renderOnBackground (juce::Component& component, float scale = 1.0f);
-
 /** Counts the pixels of the area for which the predicate holds. */
 int countPixels (const juce::Image& image, juce::Rectangle<int> area,
                  const std::function<bool (juce::Colour)>& predicate);
