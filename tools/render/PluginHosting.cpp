@@ -71,6 +71,17 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, c
     return nullptr;
 }
 
+bool setParameterText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& text)
+{
+    auto* parameter = findParameter (processor, name);
+
+    if (parameter == nullptr)
+        return false;
+
+    parameter->setValue (parameter->getValueForText (text));
+    return true;
+}
+
 bool prepare (juce::AudioProcessor& processor, const juce::AudioChannelSet& channels,
               double sampleRate, int blockSize)
 {

@@ -26,6 +26,12 @@ std::unique_ptr<juce::AudioPluginInstance> loadBundle (const juce::File& bundle,
 /** The parameter that a host lists under this name, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name);
 
+/** Sets the named parameter from text through the parameter's own text-to-value
+    conversion, as a host does when the user types a value; false if there is no
+    parameter of that name.
+*/
+bool setParameterText (juce::AudioProcessor& processor, const juce::String& name, const juce::String& text);
+
 /** Stops the processor if it is playing, puts both main buses into the channel
     set and prepares it afresh; false, with nothing prepared, when the plug-in
     refuses that layout.

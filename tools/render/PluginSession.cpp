@@ -59,14 +59,8 @@ juce::Result PluginSession::loadState (const juce::MemoryBlock& preset)
 juce::Result PluginSession::apply (const std::vector<ParameterSetting>& settings)
 {
     for (const auto& setting : settings)
-    {
-        auto* parameter = pluginhosting::findParameter (*instance, setting.parameterName);
-
-        if (parameter == nullptr)
+        if (! pluginhosting::setParameterText (*instance, setting.parameterName, setting.text))
             return juce::Result::fail ("the plug-in has no parameter named '" + setting.parameterName + "'");
-
-        parameter->setValue (parameter->getValueForText (setting.text));
-    }
 
     return juce::Result::ok();
 }
