@@ -67,9 +67,10 @@ juce::Result PluginSession::apply (const std::vector<ParameterSetting>& settings
 
 void PluginSession::start()
 {
-    // A VST3 processor receives parameter changes only inside a process call:
-    // one silent block delivers them, and preparing again then jumps every
-    // smoother to its target and clears the filters.
+    // VST3 promises a processor its parameter changes only inside a process
+    // call (JUCE's client applies them earlier while stopped, other plug-ins
+    // need not): one silent block delivers them. Preparing again then jumps the
+    // smoothers to their targets instead of gliding there, and clears the filters.
     juce::AudioBuffer<float> silence (channels.size(), blockSize);
     silence.clear();
     instance->processBlock (silence, noMidi);
