@@ -28,12 +28,19 @@ std::optional<Quantity> readQuantity (const juce::String& text, const juce::Stri
 
     int digits = 0;
 
-    while (juce::CharacterFunctions::isDigit (*position))
-        ++position, ++digits;
+    const auto skipDigits = [&]
+    {
+        for (; juce::CharacterFunctions::isDigit (*position); ++position)
+            ++digits;
+    };
+
+    skipDigits();
 
     if (*position == '.')
-        for (++position; juce::CharacterFunctions::isDigit (*position); ++position)
-            ++digits;
+    {
+        ++position;
+        skipDigits();
+    }
 
     if (digits == 0)
         return std::nullopt;
