@@ -69,7 +69,7 @@ double lowTone (double t)
     return toneAmplitude * std::sin (2.0 * pi * 50.0 * t);
 }
 
-struct FileSpec
+struct AudioFileKind
 {
     juce::String format; ///< "WAV" or "AIFF"
     double sampleRate;
@@ -85,14 +85,14 @@ std::unique_ptr<juce::AudioFormat> formatNamed (const juce::String& name)
     return std::make_unique<juce::WavAudioFormat>();
 }
 
-void writeAudio (const juce::File& file, const FileSpec& spec, double seconds, const Signal& signal)
+void writeAudio (const juce::File& file, const AudioFileKind& kind, double seconds, const Signal& signal)
 {
     file.deleteFile();
-    auto format = formatNamed (spec.format);
+    auto format = formatNamed (kind.format);
     auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), spec.sampleRate,
-                                                                              (unsigned int) spec.numChannels,
-                                                                              spec.bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), kind.sampleRate,
+                                                                              (unsigned int) kind.numChannels,
+                                                                              kind.bitsPerSample, {}, 0));
 
     if (writer == nullptr)
     {
@@ -101,12 +101,12 @@ void writeAudio (const juce::File& file, const FileSpec& spec, double seconds, c
     }
 
     stream.release();
-    const auto numSamples = juce::roundToInt (seconds * spec.sampleRate);
-    juce::AudioBuffer<float> buffer (spec.numChannels, numSamples);
+    const auto numSamples = juce::roundToInt (seconds * kind.sampleRate);
+    juce::AudioBuffer<float> buffer (kind.numChannels, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
-        for (int c = 0; c < spec.numChannels; ++c)
-            buffer.setSample (c, i, (float) signal ((double) i / spec.sampleRate));
+        for (int c = 0; c < kind.numChannels; ++c)
+            buffer.setSample (c, i, (float) signal ((double) i / kind.sampleRate));
 
     writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
 }
@@ -178,19 +178,19 @@ protected:
 
 TEST_F (RenderToolTest, KeepsTheFileFormatAndRemovesTheLowTone)
 {
-    const FileSpec specs[] = {
+    const AudioFileKind kinds[] = {
         { "WAV", 44100.0, 2, 16 },  { "WAV", 48000.0, 1, 24 },  { "WAV", 96000.0, 2, 32 },
         { "AIFF", 22050.0, 1, 16 }, { "AIFF", 48000.0, 2, 24 },
     };
 
-    for (const auto& spec : specs)
+    for (const auto& kind : kinds)
     {
-        const auto extension = spec.format == "WAV" ? ".wav" : ".aiff";
-        const auto name = spec.format + juce::String (spec.numChannels) + "ch" + juce::String (spec.bitsPerSample);
+        const auto extension = kind.format == "WAV" ? ".wav" : ".aiff";
+        const auto name = kind.format + juce::String (kind.numChannels) + "ch" + juce::String (kind.bitsPerSample);
         SCOPED_TRACE (name.toStdString());
         const auto input = folder.getChildFile (name + extension);
         const auto output = folder.getChildFile (name + "-out" + extension);
-        writeAudio (input, spec, 1.0, lowAndHighTones);
+        writeAudio (input, kind, 1.0, lowAndHighTones);
 
         const auto run = runTool ({ input.getFullPathName(), output.getFullPathName(), "--cutoff", "1k", "--slope", "24" },
                                   juce::ChildProcess::wantStdOut);
@@ -204,21 +204,21 @@ TEST_F (RenderToolTest, KeepsTheFileFormatAndRemovesTheLowTone)
         const auto out = readerFor (output);
         ASSERT_TRUE (in != nullptr && out != nullptr);
         EXPECT_EQ (out->getFormatName(), in->getFormatName());
-        EXPECT_EQ (out->sampleRate, spec.sampleRate);
-        EXPECT_EQ ((int) out->numChannels, spec.numChannels);
-        EXPECT_EQ ((int) out->bitsPerSample, spec.bitsPerSample);
+        EXPECT_EQ (out->sampleRate, kind.sampleRate);
+        EXPECT_EQ ((int) out->numChannels, kind.numChannels);
+        EXPECT_EQ ((int) out->bitsPerSample, kind.bitsPerSample);
         EXPECT_EQ (out->usesFloatingPointData, in->usesFloatingPointData);
         EXPECT_EQ (out->lengthInSamples, in->lengthInSamples);
 
         // The second half second holds whole periods of both tones.
         const auto rendered = readAll (*out);
-        const auto half = juce::roundToInt (spec.sampleRate / 2.0);
+        const auto half = juce::roundToInt (kind.sampleRate / 2.0);
 
-        for (int c = 0; c < spec.numChannels; ++c)
+        for (int c = 0; c < kind.numChannels; ++c)
         {
-            const auto low = amplitudeAt (rendered, c, half, half, 50.0, spec.sampleRate) / toneAmplitude;
-            const auto high = amplitudeAt (rendered, c, half, half, 5000.0, spec.sampleRate) / toneAmplitude;
-            const auto highModel = std::abs (filterdesign::filterResponse (5000.0, 1000.0, spec.sampleRate, 2, 0.0f));
+            const auto low = amplitudeAt (rendered, c, half, half, 50.0, kind.sampleRate) / toneAmplitude;
+            const auto high = amplitudeAt (rendered, c, half, half, 5000.0, kind.sampleRate) / toneAmplitude;
+            const auto highModel = std::abs (filterdesign::filterResponse (5000.0, 1000.0, kind.sampleRate, 2, 0.0f));
 
             // The model's -104 dB lies below 16-bit resolution, so only a floor is checked.
             EXPECT_LT (juce::Decibels::gainToDecibels (low), -70.0);
@@ -231,8 +231,8 @@ TEST_F (RenderToolTest, TheFirstSampleAlreadyHearsTheSettings)
 {
     // Without care the plug-in would glide from its default 20 Hz, 6 dB/oct over
     // the first 20 ms and let the start of a low tone through.
-    const FileSpec spec { "WAV", 48000.0, 1, 24 };
-    writeAudio (folder.getChildFile ("low.wav"), spec, 0.1, lowTone);
+    const AudioFileKind kind { "WAV", 48000.0, 1, 24 };
+    writeAudio (folder.getChildFile ("low.wav"), kind, 0.1, lowTone);
 
     const auto run = runTool ({ path ("low.wav"), path ("out.wav"), "--cutoff", "2k", "--slope", "24" },
                               juce::ChildProcess::wantStdErr);
@@ -241,14 +241,14 @@ TEST_F (RenderToolTest, TheFirstSampleAlreadyHearsTheSettings)
     const auto out = readerFor (folder.getChildFile ("out.wav"));
     ASSERT_NE (out, nullptr);
     const auto rendered = readAll (*out);
-    const auto firstTwentyMs = (int) (0.02 * spec.sampleRate);
+    const auto firstTwentyMs = (int) (0.02 * kind.sampleRate);
     EXPECT_LT (rendered.getMagnitude (0, 0, firstTwentyMs), 0.05f * (float) toneAmplitude);
 }
 
 TEST_F (RenderToolTest, SavedStateRendersTheSameAgain)
 {
-    const FileSpec spec { "WAV", 48000.0, 2, 24 };
-    writeAudio (folder.getChildFile ("in.wav"), spec, 0.5, lowAndHighTones);
+    const AudioFileKind kind { "WAV", 48000.0, 2, 24 };
+    writeAudio (folder.getChildFile ("in.wav"), kind, 0.5, lowAndHighTones);
 
     const auto first = runTool ({ path ("in.wav"), path ("first.wav"), "--cutoff", "1.5 kHz", "--slope", "12",
                                   "--resonance", "60%", "--mix", "80", "--gain=-3dB", "--save-state", path ("s.vstpreset") },
@@ -292,7 +292,7 @@ struct BadRun
     const char* messageMentions;
 };
 
-const FileSpec stereoWav { "WAV", 48000.0, 2, 16 };
+const AudioFileKind stereoWav { "WAV", 48000.0, 2, 16 };
 
 juce::StringArray withGoodInput (const juce::File& folder, juce::StringArray options)
 {
