@@ -2,13 +2,19 @@
 
 #include "LookAndFeel.h"
 #include "Palette.h"
-#include "support/ComponentProbe.h"
+#include "support/Pixels.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 using zelkor::Palette;
+using testsupport::countLike;
+using testsupport::countWhere;
+using testsupport::inkBounds;
+using testsupport::mouseEventAt;
+using testsupport::renderOver;
 
 namespace
 {
@@ -27,7 +33,7 @@ protected:
     {
         phaseSwitch.mode = mode;
         requests.clear();
-        phaseSwitch.mouseUp (probe::mouseAt (phaseSwitch, x, y));
+        phaseSwitch.mouseUp (mouseEventAt (phaseSwitch, x, y));
 
         EXPECT_LE (requests.size(), 1u);
         EXPECT_EQ (phaseSwitch.mode, mode) << "only the owner moves the switch";
@@ -51,8 +57,8 @@ TEST_F (PhaseSwitchTest, LayoutSpacesLabelsAndTrack)
 
     // The title's measured width, which its ink stays within, ends 13 pixels
     // before "FILTER" begins.
-    const auto image = probe::render (phaseSwitch, 4.0f);
-    const auto title = probe::inkBounds (image, juce::Rectangle<int> (0, 0, juce::roundToInt (layout.filterX * 4.0f) - 4, 64));
+    const auto image = renderOver (phaseSwitch, Palette::background, 4.0f);
+    const auto title = inkBounds (image, juce::Rectangle<int> (0, 0, juce::roundToInt (layout.filterX * 4.0f) - 4, 64), Palette::background);
     EXPECT_LE ((float) title.getRight() / 4.0f, layout.filterX - 13.0f + 0.5f);
     EXPECT_GE ((float) title.getRight() / 4.0f, layout.filterX - 13.0f - 3.5f);
 }
@@ -107,7 +113,7 @@ TEST_F (PhaseSwitchTest, ThumbShowsTheMode)
     for (const auto& [mode, centre] : { std::pair { 1, 8.0f }, { 0, 22.0f }, { 2, 36.0f } })
     {
         phaseSwitch.mode = mode;
-        const auto thumb = probe::inkBounds (probe::render (phaseSwitch, scale), track, 60);
+        const auto thumb = inkBounds (renderOver (phaseSwitch, Palette::background, scale), track, Palette::background, 60);
         EXPECT_NEAR (thumb.toFloat().getCentreX() / scale, layout.trackX + centre, 0.5f) << mode;
         EXPECT_NEAR (thumb.toFloat().getCentreY() / scale, 8.0f, 0.5f) << mode;
         EXPECT_NEAR ((float) thumb.getWidth() / scale, 10.0f, 1.0f) << mode;
@@ -125,28 +131,28 @@ TEST_F (PhaseSwitchTest, ChosenLabelIsStrongAndHoverTintsBoth)
     const auto mix = area (layout.mixX, layout.mixWidth + 2.0f);
 
     phaseSwitch.mode = 2;
-    auto image = probe::render (phaseSwitch, scale);
-    EXPECT_GT (probe::countNear (image, mix, Palette::strong), 0);
-    EXPECT_EQ (probe::countNear (image, filter, Palette::strong, 30), 0);
-    EXPECT_GT (probe::countNear (image, filter, Palette::muted), 0);
+    auto image = renderOver (phaseSwitch, Palette::background, scale);
+    EXPECT_GT (countLike (image, mix, Palette::strong), 0);
+    EXPECT_EQ (countLike (image, filter, Palette::strong, 30), 0);
+    EXPECT_GT (countLike (image, filter, Palette::muted), 0);
 
     zelkor::LookAndFeel lookAndFeel;
     lookAndFeel.hueProvider = [] { return 0.0f; };
     phaseSwitch.setLookAndFeel (&lookAndFeel);
     phaseSwitch.hover.value = 1.0f;
-    image = probe::render (phaseSwitch, scale);
+    image = renderOver (phaseSwitch, Palette::background, scale);
     phaseSwitch.setLookAndFeel (nullptr);
 
     const auto reddish = [] (juce::Colour c) { return c.getRed() > c.getGreen() + 80; };
-    EXPECT_GT (probe::count (image, filter, reddish), 0);
-    EXPECT_GT (probe::count (image, mix, reddish), 0);
-    EXPECT_EQ (probe::count (image, area (0.0f, layout.filterX), reddish), 0) << "the title never tints";
+    EXPECT_GT (countWhere (image, filter, reddish), 0);
+    EXPECT_GT (countWhere (image, mix, reddish), 0);
+    EXPECT_EQ (countWhere (image, area (0.0f, layout.filterX), reddish), 0) << "the title never tints";
 }
 
 TEST_F (PhaseSwitchTest, HoverCoversTheWholeSwitch)
 {
-    phaseSwitch.mouseEnter (probe::mouseAt (phaseSwitch, 1.0f, 8.0f));
+    phaseSwitch.mouseEnter (mouseEventAt (phaseSwitch, 1.0f, 8.0f));
     EXPECT_TRUE (phaseSwitch.hover.target);
-    phaseSwitch.mouseExit (probe::mouseAt (phaseSwitch, -1.0f, 8.0f));
+    phaseSwitch.mouseExit (mouseEventAt (phaseSwitch, -1.0f, 8.0f));
     EXPECT_FALSE (phaseSwitch.hover.target);
 }

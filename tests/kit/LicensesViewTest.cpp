@@ -1,11 +1,18 @@
 #include "LicensesView.h"
 
 #include "Palette.h"
-#include "../support/ComponentProbe.h"
+#include "support/DesktopMouse.h"
+#include "support/Pixels.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
 using zelkor::Palette;
+using testsupport::DesktopMouse;
+using testsupport::countLike;
+using testsupport::inkBounds;
+using testsupport::mouseEventAt;
+using testsupport::renderOver;
 
 namespace
 {
@@ -87,11 +94,11 @@ TEST (LicensesView, DrawsItsTitleInTheHeader)
     view.removeChildComponent (&view.editor);
     view.removeChildComponent (&view.backLink);
 
-    const auto image = probe::render (view, 2.0f);
-    const auto title = probe::inkBounds (image, image.getBounds());
+    const auto image = renderOver (view, Palette::background, 2.0f);
+    const auto title = inkBounds (image, image.getBounds(), Palette::background);
 
     ASSERT_FALSE (title.isEmpty());
-    EXPECT_GT (probe::countNear (image, title, Palette::strong), 0);
+    EXPECT_GT (countLike (image, title, Palette::strong), 0);
     EXPECT_NEAR (title.toFloat().getCentreX(), 640.0f, 3.0f);
     EXPECT_NEAR (title.toFloat().getCentreY(), 56.0f, 4.0f);
     EXPECT_LE (title.getBottom(), 112);
@@ -137,7 +144,7 @@ TEST (LicensesView, BackLinkClosesAndReports)
     int closes = 0;
     view.onClose = [&] { ++closes; };
 
-    view.backLink.mouseUp (probe::mouseAt (view.backLink, 5.0f, 5.0f));
+    view.backLink.mouseUp (mouseEventAt (view.backLink, 5.0f, 5.0f));
 
     EXPECT_FALSE (view.isVisible());
     EXPECT_EQ (closes, 1);
@@ -146,11 +153,11 @@ TEST (LicensesView, BackLinkClosesAndReports)
 TEST (LicensesView, EveryOpeningStartsAtTheTopWithTheTextSetOnce)
 {
     juce::Component host;
-    host.setBounds (50, 50, 640, 436);
+    host.setSize (640, 436);
     zelkor::LicensesView view (longText());
     host.addChildComponent (view);
     view.setBounds (host.getLocalBounds());
-    probe::OnDesktop window (host);
+    DesktopMouse window (host);
 
     view.open();
     EXPECT_TRUE (view.isVisible());

@@ -2,11 +2,18 @@
 #include "Palette.h"
 #include "TextLink.h"
 #include "WebLink.h"
-#include "../support/ComponentProbe.h"
+#include "support/Pixels.h"
+#include "support/DesktopMouse.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
 using zelkor::Palette;
+using testsupport::countLike;
+using testsupport::DesktopMouse;
+using testsupport::inkBounds;
+using testsupport::mouseEventAt;
+using testsupport::renderOver;
 
 TEST (TextLink, ReleaseInsideDropsTheHighlightAndClicks)
 {
@@ -19,9 +26,9 @@ TEST (TextLink, ReleaseInsideDropsTheHighlightAndClicks)
         ++clicks;
     };
 
-    link.mouseEnter (probe::mouseAt (link, 5.0f, 5.0f));
+    link.mouseEnter (mouseEventAt (link, 5.0f, 5.0f));
     link.hover.value = 1.0f;
-    link.mouseUp (probe::mouseAt (link, 59.5f, 19.5f));
+    link.mouseUp (mouseEventAt (link, 59.5f, 19.5f));
 
     EXPECT_EQ (clicks, 1);
     EXPECT_FALSE (link.hover.target);
@@ -33,10 +40,10 @@ TEST (TextLink, ReleaseOutsideDoesNothing)
     link.setSize (40, 22);
     int clicks = 0;
     link.onClick = [&] { ++clicks; };
-    link.mouseEnter (probe::mouseAt (link, 5.0f, 5.0f));
+    link.mouseEnter (mouseEventAt (link, 5.0f, 5.0f));
 
     for (const auto& [x, y] : { std::pair { 40.0f, 5.0f }, { 5.0f, 22.0f }, { -0.5f, 5.0f }, { 5.0f, -0.5f } })
-        link.mouseUp (probe::mouseAt (link, x, y));
+        link.mouseUp (mouseEventAt (link, x, y));
 
     EXPECT_EQ (clicks, 0);
     EXPECT_TRUE (link.hover.target);
@@ -57,19 +64,19 @@ TEST (TextLink, DrawsItsTextCentredAndTintsOnHover)
     lookAndFeel.hueProvider = [] { return 0.0f; };
     link.setLookAndFeel (&lookAndFeel);
 
-    auto image = probe::render (link, 2.0f);
-    const auto ink = probe::inkBounds (image, image.getBounds());
+    auto image = renderOver (link, Palette::background, 2.0f);
+    const auto ink = inkBounds (image, image.getBounds(), Palette::background);
     EXPECT_NEAR (ink.toFloat().getCentreX(), 100.0f, 3.0f);
     EXPECT_NEAR (ink.toFloat().getCentreY(), 20.0f, 4.0f);
     EXPECT_NEAR ((float) ink.getWidth(), 2.0f * zelkor::TextLink::textWidth ("Licenses"), 6.0f);
-    EXPECT_GT (probe::countNear (image, image.getBounds(), Palette::text), 0);
+    EXPECT_GT (countLike (image, image.getBounds(), Palette::text), 0);
 
     link.hover.value = 1.0f;
-    image = probe::render (link, 2.0f);
+    image = renderOver (link, Palette::background, 2.0f);
     link.setLookAndFeel (nullptr);
 
-    EXPECT_GT (probe::countNear (image, image.getBounds(), lookAndFeel.accent(), 10), 0);
-    EXPECT_EQ (probe::countNear (image, image.getBounds(), Palette::text, 10), 0);
+    EXPECT_GT (countLike (image, image.getBounds(), lookAndFeel.accent(), 10), 0);
+    EXPECT_EQ (countLike (image, image.getBounds(), Palette::text, 10), 0);
 }
 
 TEST (WebLink, ShowsTheAddressAfterTheSchemeWithoutTrailingSlashes)
@@ -91,7 +98,7 @@ class WebLinkTest : public testing::Test
 protected:
     WebLinkTest()
     {
-        host.setBounds (100, 100, 300, 40);
+        host.setSize (300, 40);
         host.addAndMakeVisible (link);
         link.setBounds (10, 10, 240, 20);
         link.onOpen = [this] (const juce::String& url) { opened.add (url); };
@@ -99,23 +106,32 @@ protected:
 
     juce::Component host;
     zelkor::WebLink link { "https://zelkor-vantry.example/tools/highpass/" };
-    probe::OnDesktop window { host };
     juce::StringArray opened;
 };
 
-TEST_F (WebLinkTest, ReleaseInsideOpensTheFullAddressOnce)
+// The link spans x 10..250, y 10..30 of its window.
+const juce::Point<float> onLink { 130.0f, 20.0f };
+
+TEST_F (WebLinkTest, ClickOpensTheFullAddressOnceAndKeepsTheHighlight)
 {
-    link.hover.setTarget (true);
-    link.mouseUp (probe::mouseAt (link, 120.0f, 10.0f));
+    DesktopMouse mouse (host);
+    mouse.click (onLink);
 
     EXPECT_EQ (opened, juce::StringArray ("https://zelkor-vantry.example/tools/highpass/"));
-    EXPECT_TRUE (link.hover.target) << "the web link keeps its highlight";
+    EXPECT_TRUE (link.hover.target);
 }
 
-TEST_F (WebLinkTest, ReleaseOutsideOpensNothing)
+TEST_F (WebLinkTest, ReleaseOutsideAfterPressingInsideOpensNothing)
 {
-    for (const auto& [x, y] : { std::pair { 240.0f, 10.0f }, { 120.0f, 20.0f }, { -1.0f, 10.0f } })
-        link.mouseUp (probe::mouseAt (link, x, y));
+    DesktopMouse mouse (host);
+
+    for (const auto outside : { juce::Point<float> (250.0f, 20.0f), { 130.0f, 30.0f }, { 5.0f, 20.0f } })
+    {
+        mouse.pause();
+        mouse.press (onLink);
+        mouse.dragTo (outside);
+        mouse.release (outside);
+    }
 
     EXPECT_TRUE (opened.isEmpty());
 }
@@ -125,19 +141,20 @@ TEST_F (WebLinkTest, IsAnAccessibleHandCursorLinkWithHover)
     EXPECT_EQ (link.getTitle(), "https://zelkor-vantry.example/tools/highpass/");
     EXPECT_EQ (link.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
-    link.mouseEnter (probe::mouseAt (link, 5.0f, 5.0f));
+    DesktopMouse mouse (host);
+    mouse.moveTo (onLink);
     EXPECT_TRUE (link.hover.target);
-    link.mouseExit (probe::mouseAt (link, -5.0f, 5.0f));
+    mouse.moveTo ({ 5.0f, 5.0f });
     EXPECT_FALSE (link.hover.target);
 }
 
 TEST_F (WebLinkTest, DrawsTheShownTextAsWideAsMeasured)
 {
-    const auto image = probe::render (link, 2.0f);
-    const auto ink = probe::inkBounds (image, image.getBounds());
+    const auto image = renderOver (link, Palette::background, 2.0f);
+    const auto ink = inkBounds (image, image.getBounds(), Palette::background);
     const auto measured = zelkor::TextLink::textWidth (link.shownText());
 
     EXPECT_NEAR ((float) ink.getWidth() / 2.0f, measured, 3.0f);
     EXPECT_NEAR (ink.toFloat().getCentreX() / 2.0f, 120.0f, 1.5f);
-    EXPECT_GT (probe::countNear (image, image.getBounds(), Palette::text), 0);
+    EXPECT_GT (countLike (image, image.getBounds(), Palette::text), 0);
 }

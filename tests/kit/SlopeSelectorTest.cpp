@@ -3,11 +3,19 @@
 #include "LookAndFeel.h"
 #include "Palette.h"
 #include "PluginProcessor.h"
-#include "../support/ComponentProbe.h"
+#include "support/Pixels.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
 using zelkor::Palette;
+using testsupport::brightest;
+using testsupport::countLike;
+using testsupport::countWhere;
+using testsupport::inkBounds;
+using testsupport::looksLike;
+using testsupport::mouseEventAt;
+using testsupport::renderOver;
 
 namespace
 {
@@ -105,7 +113,7 @@ TEST_F (SlopeSelectorTest, BelowTheCaptionHeightSegmentsStayWhereTheyWouldBeAt24
 
 TEST_F (SlopeSelectorTest, ClickOnAnotherSegmentAsksTheHostOnce)
 {
-    selector.mouseDown (probe::mouseAt (selector, 10.0f, 20.0f));
+    selector.mouseDown (mouseEventAt (selector, 10.0f, 20.0f));
 
     EXPECT_EQ (host.gestures, 1);
     EXPECT_EQ (host.changes, 1);
@@ -117,7 +125,7 @@ TEST_F (SlopeSelectorTest, ClickOnAnotherSegmentAsksTheHostOnce)
 TEST_F (SlopeSelectorTest, ClicksOnTheSelectedSegmentGapsAndCaptionSendNothing)
 {
     for (const auto& [x, y] : { std::pair { 60.0f, 30.0f }, { 42.0f, 30.0f }, { 78.5f, 20.0f }, { 60.0f, 75.0f }, { 2.0f, 30.0f } })
-        selector.mouseDown (probe::mouseAt (selector, x, y));
+        selector.mouseDown (mouseEventAt (selector, x, y));
 
     EXPECT_EQ (host.gestures, 0);
     EXPECT_EQ (host.changes, 0);
@@ -126,17 +134,17 @@ TEST_F (SlopeSelectorTest, ClicksOnTheSelectedSegmentGapsAndCaptionSendNothing)
 
 TEST_F (SlopeSelectorTest, HoverFollowsThePointerAcrossSegmentsAndGaps)
 {
-    selector.mouseMove (probe::mouseAt (selector, 90.0f, 30.0f));
+    selector.mouseMove (mouseEventAt (selector, 90.0f, 30.0f));
     EXPECT_FALSE (selector.hovers[0].target);
     EXPECT_FALSE (selector.hovers[1].target);
     EXPECT_TRUE (selector.hovers[2].target);
 
-    selector.mouseMove (probe::mouseAt (selector, 78.0f, 30.0f));
+    selector.mouseMove (mouseEventAt (selector, 78.0f, 30.0f));
     for (const auto& hover : selector.hovers)
         EXPECT_FALSE (hover.target);
 
-    selector.mouseMove (probe::mouseAt (selector, 50.0f, 30.0f));
-    selector.mouseExit (probe::mouseAt (selector, 50.0f, 30.0f));
+    selector.mouseMove (mouseEventAt (selector, 50.0f, 30.0f));
+    selector.mouseExit (mouseEventAt (selector, 50.0f, 30.0f));
     for (const auto& hover : selector.hovers)
         EXPECT_FALSE (hover.target);
 }
@@ -144,35 +152,35 @@ TEST_F (SlopeSelectorTest, HoverFollowsThePointerAcrossSegmentsAndGaps)
 TEST_F (SlopeSelectorTest, DrawsSegmentsGapsAndCaption)
 {
     constexpr float scale = 2.0f;
-    const auto image = probe::render (selector, scale);
+    const auto image = renderOver (selector, Palette::background, scale);
     const auto segment = [] (int i) { return juce::Rectangle<int> (8 + 36 * i, 17, 32, 28) * 2; };
 
     // Only the selected segment has a background: a strip along its top, clear
     // of the rounded corners and the label, is surface there and empty elsewhere.
     const auto topStrip = [&] (int i) { return segment (i).withTrimmedLeft (8).withTrimmedRight (8).withHeight (8); };
-    EXPECT_EQ (probe::countNear (image, topStrip (1), Palette::surface, 0), topStrip (1).getWidth() * 8);
-    EXPECT_TRUE (probe::near (probe::brightest (image, segment (1)), Palette::strong, 8));
+    EXPECT_EQ (countLike (image, topStrip (1), Palette::surface, 0), topStrip (1).getWidth() * 8);
+    EXPECT_TRUE (looksLike (brightest (image, segment (1), Palette::background), Palette::strong, 8));
 
     for (int i : { 0, 2 })
     {
-        EXPECT_TRUE (probe::inkBounds (image, topStrip (i), 0).isEmpty()) << i;
-        EXPECT_TRUE (probe::near (probe::brightest (image, segment (i)), Palette::muted, 4)) << i;
+        EXPECT_TRUE (inkBounds (image, topStrip (i), Palette::background, 0).isEmpty()) << i;
+        EXPECT_TRUE (looksLike (brightest (image, segment (i), Palette::background), Palette::muted, 4)) << i;
     }
 
     // The gaps, the margins and the band between segments and caption stay empty.
     for (const auto gap : { juce::Rectangle<int> (40, 0, 4, 63), { 76, 0, 4, 63 }, { 0, 0, 8, 63 }, { 112, 0, 8, 63 }, { 0, 45, 120, 18 } })
-        EXPECT_TRUE (probe::inkBounds (image, gap * 2, 0).isEmpty()) << gap.toString();
+        EXPECT_TRUE (inkBounds (image, gap * 2, Palette::background, 0).isEmpty()) << gap.toString();
 
     // The caption, "12 dB/oct", is drawn in strong in the bottom 24 pixels.
     const auto caption = juce::Rectangle<int> (0, 63, 120, 24) * 2;
-    EXPECT_GT (probe::countNear (image, caption, Palette::strong), 0);
+    EXPECT_GT (countLike (image, caption, Palette::strong), 0);
 }
 
 TEST_F (SlopeSelectorTest, CaptionShowsTheParameterText)
 {
     const auto captionWidth = [this]
     {
-        return probe::inkBounds (probe::render (selector, 2.0f), juce::Rectangle<int> (0, 63, 120, 24) * 2).getWidth();
+        return inkBounds (renderOver (selector, Palette::background, 2.0f), juce::Rectangle<int> (0, 63, 120, 24) * 2, Palette::background).getWidth();
     };
 
     setSlope (0);
@@ -192,11 +200,11 @@ TEST_F (SlopeSelectorTest, HoveredSegmentTurnsTowardTheAccent)
     selector.setLookAndFeel (&lookAndFeel);
     selector.hovers[2].value = 1.0f;
 
-    const auto image = probe::render (selector, 2.0f);
+    const auto image = renderOver (selector, Palette::background, 2.0f);
     const auto reddish = [] (juce::Colour c) { return c.getRed() > c.getGreen() + 80; };
 
-    EXPECT_GT (probe::count (image, juce::Rectangle<int> (80, 17, 32, 28) * 2, reddish), 0);
-    EXPECT_EQ (probe::count (image, juce::Rectangle<int> (0, 0, 80, 87) * 2, reddish), 0);
+    EXPECT_GT (countWhere (image, juce::Rectangle<int> (80, 17, 32, 28) * 2, reddish), 0);
+    EXPECT_EQ (countWhere (image, juce::Rectangle<int> (0, 0, 80, 87) * 2, reddish), 0);
 
     selector.setLookAndFeel (nullptr);
 }
