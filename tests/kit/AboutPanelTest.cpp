@@ -68,6 +68,13 @@ public:
         panel.grabKeyboardFocus();
     }
 
+    /** Opens the panel, then its licenses view through the link. */
+    void openLicenses()
+    {
+        open();
+        click (panel.licensesLink);
+    }
+
     void click (juce::Component& target)
     {
         mouse->pause();
@@ -269,8 +276,7 @@ TEST (AboutPanel, CommandShortcutsInTheLicensesViewActOnTheTextOrStopThere)
 {
     ShownPanel shown (fullInfo());
     auto& panel = shown.panel;
-    shown.open();
-    shown.click (panel.licensesLink);
+    shown.openLicenses();
     ASSERT_TRUE (panel.licenses->editor.hasKeyboardFocus (false));
     const auto text = fullInfo().licenses;
 
@@ -301,8 +307,7 @@ TEST (AboutPanel, BackLinkHandsTheFocusBackToThePanel)
 {
     ShownPanel shown (fullInfo());
     auto& panel = shown.panel;
-    shown.open();
-    shown.click (panel.licensesLink);
+    shown.openLicenses();
     ASSERT_TRUE (panel.licenses->editor.hasKeyboardFocus (false));
 
     shown.click (panel.licenses->backLink);
