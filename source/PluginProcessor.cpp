@@ -2,6 +2,7 @@
 
 #include "FilterDesign.h"
 #include "InstanceAccent.h"
+#include "PluginEditor.h"
 #include "StateText.h"
 
 #include <cmath>
@@ -141,7 +142,7 @@ bool FilterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::AudioProcessorEditor* FilterAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FilterAudioProcessorEditor (*this);
 }
 
 void FilterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

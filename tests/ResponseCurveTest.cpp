@@ -7,6 +7,7 @@
 #include "support/MessageLoop.h"
 #include "support/Pixels.h"
 #include "support/Rendering.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -273,10 +274,7 @@ TEST_F (ResponseCurveTest, DragThatLeavesTheDisplayKeepsTheHighlightUntilTheRele
     EXPECT_TRUE (curve.hover.target);
 
     // Whoever reports the exit while the button is held, the highlight stays.
-    const auto& source = juce::Desktop::getInstance().getMainMouseSource();
-    curve.mouseExit (juce::MouseEvent (source, { 300.0f, 280.0f }, juce::ModifierKeys::leftButtonModifier,
-                                       1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &curve, &curve, juce::Time::getCurrentTime(),
-                                       { 300.0f, 100.0f }, juce::Time::getCurrentTime(), 1, true));
+    curve.mouseExit (testsupport::mouseEventAt (curve, 300.0f, 280.0f));
     EXPECT_TRUE (curve.hover.target);
 
     mouse.release ({ 400.0f, 380.0f });

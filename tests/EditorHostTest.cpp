@@ -1,0 +1,155 @@
+#include "support/HostedPlugin.h"
+#include "support/MessageLoop.h"
+#include "support/WindowCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+/** A host's plug-in window: a native window on the desktop that follows the
+    size of the editor it holds. */
+struct HostWindow : juce::DocumentWindow
+{
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+        : juce::DocumentWindow ("Highpass Filter", juce::Colours::black, 0)
+    {
+        // With a title bar JUCE asks no window manager to strip the decorations.
+        setUsingNativeTitleBar (true);
+        setContentNonOwned (&editor, true);
+        setTopLeftPosition (20, 20);
+        setVisible (true);
+    }
+};
+
+/** Half a second of noise, louder at low frequencies, through the plug-in. */
+void playNoise (juce::AudioProcessor& plugin)
+{
+    constexpr int blockSize = 512;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    float low = 0.0f;
+
+    for (int block = 0; block < 48; ++block)
+    {
+        for (int n = 0; n < blockSize; ++n)
+        {
+            const auto white = 2.0f * random.nextFloat() - 1.0f;
+            low += 0.05f * (white - low);
+            buffer.setSample (0, n, 0.2f * white + 0.8f * low);
+            buffer.setSample (1, n, 0.2f * white + 0.8f * low);
+        }
+
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+/** Mean difference per channel, 0 to 255, of two images of the same size. */
+double meanDifference (const juce::Image& a, const juce::Image& b)
+{
+    double sum = 0.0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                   + std::abs (p.getBlue() - q.getBlue());
+        }
+    }
+
+    return sum / (3.0 * a.getWidth() * a.getHeight());
+}
+
+juce::String sizeOf (juce::Rectangle<int> bounds)
+{
+    return juce::String (bounds.getWidth()) + " x " + juce::String (bounds.getHeight());
+}
+
+void save (const juce::Image& image, const juce::String& name)
+{
+    const juce::File directory (HPF_TEST_OUTPUT_DIR);
+    directory.createDirectory();
+    const auto file = directory.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+/** The window's pixels once the plug-in has drawn into it at its current size. */
+juce::Image captureWhenDrawn (HostWindow& window, juce::AudioProcessorEditor& editor)
+{
+    juce::Image image;
+    // The editor paints on its own timer; a frame of the background colour
+    // alone, or the host's black, means it has not drawn yet.
+    testsupport::pumpMessagesUntil ([&]
+    {
+        image = testsupport::captureWindow (window);
+        return image.getWidth() == editor.getWidth() && image.getHeight() == editor.getHeight()
+               && image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2) != juce::Colours::black;
+    });
+    testsupport::pumpMessagesFor (300);
+    return testsupport::captureWindow (window);
+}
+} // namespace
+
+TEST (EditorHostTest, HostedEditorScalesAsAWholeWithinItsLimitsAndProportions)
+{
+    const auto screen = testsupport::trueColourScreen();
+
+    if (screen.getWidth() < 1400 || screen.getHeight() < 950)
+        GTEST_SKIP() << "needs a true-colour screen of at least 1400 x 950, such as xvfb-run -s \"-screen 0 1920x1080x24\"";
+
+    auto plugin = HostedPlugin::loadPrepared (juce::AudioChannelSet::stereo());
+    ASSERT_NE (plugin, nullptr);
+    HostedPlugin::setParameterText (*plugin, "Slope", "24 dB/oct");
+    HostedPlugin::setParameterText (*plugin, "Cutoff", "180 Hz");
+    HostedPlugin::setParameterText (*plugin, "Resonance", "45 %");
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    HostWindow window (*editor);
+    EXPECT_EQ (sizeOf (editor->getBounds()), "640 x 436");
+
+    // Capture runs while the display exists; the rings then hold this audio for every frame below.
+    playNoise (*plugin);
+    const auto designSize = captureWhenDrawn (window, *editor);
+    ASSERT_EQ (sizeOf (designSize.getBounds()), "640 x 436");
+    save (designSize, "editor-host-640x436.png");
+
+    struct Case
+    {
+        int askedWidth, askedHeight, width, height;
+    };
+
+    // The limits are 75 % and 200 % of 640 x 436 and the ratio is fixed; a size
+    // off the ratio keeps the side that overshoots it least.
+    const Case cases[] {
+        { 1280, 872, 1280, 872 },
+        { 480, 327, 480, 327 },
+        { 2000, 1400, 1280, 872 },
+        { 300, 200, 480, 327 },
+        { 800, 436, 640, 436 },
+        { 700, 600, 700, 477 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (sizeOf ({ c.askedWidth, c.askedHeight }));
+        editor->setSize (c.askedWidth, c.askedHeight);
+        const auto expected = sizeOf ({ c.width, c.height });
+        EXPECT_EQ (sizeOf (editor->getBounds()), expected);
+
+        const auto shown = captureWhenDrawn (window, *editor);
+        ASSERT_EQ (sizeOf (shown.getBounds()), expected);
+        save (shown, "editor-host-" + expected.removeCharacters (" ") + ".png");
+
+        // The whole panel scales with the window: the design-size frame, resampled
+        // to this size, differs from it only by the smoothing of the resampling.
+        const auto resampled = designSize.rescaled (c.width, c.height, juce::Graphics::highResamplingQuality);
+        EXPECT_LT (meanDifference (shown, resampled), 4.0);
+    }
+}
