@@ -6,7 +6,7 @@
 #include "support/DesktopMouse.h"
 #include "support/MessageLoop.h"
 #include "support/Pixels.h"
-#include "support/Rendering.h"
+#include "support/ImageComparison.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -476,8 +476,8 @@ TEST_F (ResponseCurvePhaseTest, ViewsDrawThePhaseCurveReadoutAndScale)
     const juce::Rectangle<int> readoutArea (358, 14, 200, 14);
     const juce::Rectangle<int> labelArea (568, 0, 32, 217);
 
-    EXPECT_EQ (testsupport::countPixels (plain, readoutArea, testsupport::isReddish), 0);
-    EXPECT_EQ (testsupport::countPixels (plain, labelArea, [] (juce::Colour c) { return c != zelkor::Palette::background; }), 0);
+    EXPECT_EQ (testsupport::countWhere (plain, readoutArea, testsupport::isReddish), 0);
+    EXPECT_EQ (testsupport::countWhere (plain, labelArea, [] (juce::Colour c) { return c != zelkor::Palette::background; }), 0);
 
     // Column 150 lies at 88.9 Hz, where w = f / fc = 0.0889.
     const auto column = 150;
@@ -515,9 +515,9 @@ TEST_F (ResponseCurvePhaseTest, ViewsDrawThePhaseCurveReadoutAndScale)
             labels.add (utf8 (label));
 
         const auto expected = withTexts (plain, utf8 (c.readout), labels);
-        EXPECT_GT (testsupport::countPixels (image, readoutArea, testsupport::isReddish), 20);
+        EXPECT_GT (testsupport::countWhere (image, readoutArea, testsupport::isReddish), 20);
         EXPECT_EQ (testsupport::countDifferences (image, expected, readoutArea), 0);
-        EXPECT_GT (testsupport::countPixels (image, labelArea, [] (juce::Colour col) { return col != zelkor::Palette::background; }), 50);
+        EXPECT_GT (testsupport::countWhere (image, labelArea, [] (juce::Colour col) { return col != zelkor::Palette::background; }), 50);
         EXPECT_EQ (testsupport::countDifferences (image, expected, labelArea), 0);
 
         const auto expectedY = plotY + plotHeight * (float) ((360.0 - c.phaseAtColumn) / c.span);

@@ -4,10 +4,6 @@
 
 namespace testsupport
 {
-/** Counts the pixels of the area for which the predicate holds. */
-int countPixels (const juce::Image& image, juce::Rectangle<int> area,
-                 const std::function<bool (juce::Colour)>& predicate);
-
 /** Counts the pixels of the area that differ between two images of the same size. */
 int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
 
