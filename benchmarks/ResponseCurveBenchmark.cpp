@@ -1,46 +1,17 @@
 #include "LookAndFeel.h"
 #include "Palette.h"
-#include "PluginProcessor.h"
+#include "PlayingProcessor.h"
 #include "ResponseCurve.h"
-
-#include <benchmark/benchmark.h>
 
 namespace
 {
-/** A response display with both spectra full of noise, as while a mix plays. */
+/** A response display over a playing processor. */
 struct PlayingDisplay
 {
     explicit PlayingDisplay (int phaseView)
     {
-        auto set = [this] (const char* id, float plainValue)
-        {
-            auto* parameter = processor.parameters.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        };
-
-        set ("cutoff", 300.0f);
-        set ("slope", 2.0f);
-        set ("resonance", 50.0f);
-        set ("mix", 80.0f);
+        playNoise (processor);
         processor.phaseView = phaseView;
-        processor.prepareToPlay (48000.0, blockSize);
-
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-
-        for (int block = 0; block < 20; ++block)
-        {
-            for (int n = 0; n < blockSize; ++n)
-            {
-                const auto sample = 0.3f * (2.0f * random.nextFloat() - 1.0f);
-                buffer.setSample (0, n, sample);
-                buffer.setSample (1, n, sample);
-            }
-
-            processor.processBlock (buffer, midi);
-        }
-
         curve.setLookAndFeel (&lookAndFeel);
         curve.setSize (600, 217);
     }
@@ -49,8 +20,6 @@ struct PlayingDisplay
     {
         curve.setLookAndFeel (nullptr);
     }
-
-    static constexpr int blockSize = 512;
 
     FilterAudioProcessor processor;
     zelkor::LookAndFeel lookAndFeel;
@@ -76,9 +45,7 @@ void responseDisplayTick (benchmark::State& state)
         display.curve.paintEntireComponent (g, false);
     }
 
-    // Time per tick times 30 ticks a second, as a percentage of one core.
-    state.counters["core%@30Hz"] = benchmark::Counter (1.0 / 3000.0,
-                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["core%@30Hz"] = coreShareAt30Hz();
 }
 } // namespace
 
