@@ -35,7 +35,7 @@ float drawHue()
 float clampedHue (const juce::ValueTree& state)
 {
     const auto hue = (float) state.getProperty (zelkor::InstanceAccent::propertyId, 0.0);
-    return std::isfinite (hue) ? juce::jlimit (0.0f, 1.0f, hue) : 0.0f;
+    return std::isnan (hue) ? 0.0f : juce::jlimit (0.0f, 1.0f, hue);
 }
 
 // A stored "value" that is not a finite number counts as missing, so the
