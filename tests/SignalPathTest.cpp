@@ -1,4 +1,5 @@
 #include "FilterDesign.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorRig.h"
 #include "support/SineFit.h"
 
@@ -470,6 +471,36 @@ TEST (SignalPath, BlockWithoutChannelsAdvancesTheGlidesAndWritesNothing)
     const auto output = processed (*processor, input);
     EXPECT_LT (maxDifference (output, processed (*arrived, input)), 1.0e-6f);
     EXPECT_GT (maxDifference (output, processed (*stillGliding, input)), 1.0e-3f);
+}
+
+TEST (SignalPath, ProcessBlockAllocatesNothing)
+{
+    auto processor = makePreparedProcessor ({ 100.0f, 30.0f, 0.0f }, 48000.0);
+    processor->analyserActive = true;
+    juce::MidiBuffer midi;
+    auto block = noiseBuffer (2, 512, 0.5f, 22);
+    auto poisoned = block;
+    poisoned.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
+    juce::AudioBuffer<float> noChannels (0, 512);
+
+    const auto allocationsDuring = [&] (juce::AudioBuffer<float>& buffer)
+    {
+        const AllocationCounter counter;
+        processor->processBlock (buffer, midi);
+        return counter.count();
+    };
+
+    EXPECT_EQ (allocationsDuring (block), 0) << "steady";
+    setParameter (*processor, "cutoff", 5000.0f);
+    setParameter (*processor, "slope", 2.0f);
+    EXPECT_EQ (allocationsDuring (block), 0) << "gliding";
+    EXPECT_EQ (allocationsDuring (poisoned), 0) << "non-finite input";
+    EXPECT_EQ (allocationsDuring (noChannels), 0) << "no channels";
+
+    const AllocationCounter counter;
+    std::vector<float> growing;
+    growing.push_back (1.0f);
+    EXPECT_GT (counter.count(), 0) << "the counter sees a vector growing";
 }
 
 //==============================================================================
