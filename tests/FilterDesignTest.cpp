@@ -1,4 +1,5 @@
 #include "FilterDesign.h"
+#include "support/LogSpaced.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,15 @@ double degrees (std::complex<double> h)
     return std::arg (h) * 180.0 / M_PI;
 }
 
+int filterOrder (int slope)
+{
+    return slope == 0 ? 1 : slope == 1 ? 2 : 4;
+}
+
 /** Difference of two angles folded into [-180, 180]. */
 double angleDifference (double a, double b)
 {
     return std::remainder (a - b, 360.0);
-}
-
-std::vector<double> logSpaced (double from, double to, int count)
-{
-    std::vector<double> values;
-
-    for (int i = 0; i < count; ++i)
-        values.push_back (from * std::pow (to / from, (double) i / (count - 1)));
-
-    return values;
 }
 
 //==============================================================================
@@ -75,10 +71,9 @@ class FarBelowTheCutoff : public testing::TestWithParam<std::tuple<int, float>>
 TEST_P (FarBelowTheCutoff, FallsBySixDecibelsPerOctavePerOrder)
 {
     const auto [slope, resonance] = GetParam();
-    const auto order = slope == 0 ? 1 : slope == 1 ? 2 : 4;
     const auto level = [&] (double frequency) { return decibels (filterdesign::filterResponse (frequency, 1000.0, 48000.0, slope, resonance)); };
 
-    EXPECT_NEAR (level (1000.0 / 32.0) - level (1000.0 / 64.0), 6.02 * order, 0.1);
+    EXPECT_NEAR (level (1000.0 / 32.0) - level (1000.0 / 64.0), 6.02 * filterOrder (slope), 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P (FilterDesign, FarBelowTheCutoff,
@@ -193,12 +188,19 @@ TEST_P (UnwrappedPhase, IsTheBlendsPhasePlusWholeTurnsAndContinuous)
         EXPECT_NEAR (angleDifference (phases[i], principal.back()), 0.0, 1.0e-6) << frequencies[i];
     }
 
-    // Near 0 at the top, turning by 90 degrees per order toward the bottom.
-    EXPECT_NEAR (phases.back(), 0.0, 45.0);
     EXPECT_LT (largestStep (phases), 90.0);
+    EXPECT_NEAR (phases.back(), 0.0, 45.0);
 
-    if (mix == 1.0f && slope == 2)
-        EXPECT_GT (largestStep (principal), 270.0) << "the principal phase wraps, unlike the unwrapped one";
+    if (mix == 1.0f)
+    {
+        // The filter alone turns by 90 degrees per order toward the bottom of the band.
+        EXPECT_NEAR (phases.front(), 90.0 * filterOrder (slope), 5.0);
+
+        if (slope == 2)
+        {
+            EXPECT_GT (largestStep (principal), 270.0) << "the principal phase wraps, unlike the unwrapped one";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (FilterDesign, UnwrappedPhase,

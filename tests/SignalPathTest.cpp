@@ -1,5 +1,6 @@
 #include "FilterDesign.h"
 #include "support/AllocationCounter.h"
+#include "support/LogSpaced.h"
 #include "support/ProcessorRig.h"
 #include "support/SineFit.h"
 
@@ -19,16 +20,6 @@ int glideLength (double sampleRate)
 double glideProgress (int n, int length)
 {
     return (double) std::min (n + 1, length) / length;
-}
-
-std::vector<double> logSpaced (double from, double to, int count)
-{
-    std::vector<double> values;
-
-    for (int i = 0; i < count; ++i)
-        values.push_back (from * std::pow (to / from, (double) i / (count - 1)));
-
-    return values;
 }
 
 float maxStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
