@@ -135,4 +135,21 @@ TEST (SpectrumAnalyser, BlockLongerThanTheRingLeavesOnlyItsNewestSamplesToTheAna
     EXPECT_NEAR (outputAnalyser.smoothedDb[300], 0.0f, 0.01f);
     EXPECT_LT (outputAnalyser.smoothedDb[50], -80.0f);
 }
+TEST (SpectrumAnalyser, RecoversAfterSamplesLoudEnoughToOverflowTheTransform)
+{
+    AnalyserTap tap;
+    zelkor::SpectrumAnalyser analyser;
+    const auto bin = 120;
+
+    publish (tap, fftSize, [] (int n) { return 3.0e38f * binCentredSine (bin, n); });
+    analyser.update (tap);
+
+    publish (tap, 2 * fftSize, [] (int n) { return binCentredSine (bin, n); });
+    analyser.update (tap);
+
+    for (const auto level : analyser.smoothedDb)
+        ASSERT_TRUE (std::isfinite (level));
+
+    EXPECT_NEAR (analyser.smoothedDb[bin], 0.0f, 0.01f);
+}
 } // namespace
