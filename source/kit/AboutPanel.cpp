@@ -56,21 +56,22 @@ bool AboutPanel::showsHeading() const
     return info.dependenciesHeading.isNotEmpty() && ! info.dependencies.isEmpty();
 }
 
-int AboutPanel::contentHeight() const
+juce::Rectangle<int> AboutPanel::contentBlock() const
 {
     const auto dependencyRows = info.dependencies.size() + (showsHeading() ? 1 : 0);
+    const auto height = logoRow + titleRow + versionRow + gapRow
+                        + (info.url.isNotEmpty() ? webLinkRow : 0)
+                        + (info.licenses.isNotEmpty() ? licensesRow : 0)
+                        + dependencyRow * dependencyRows;
 
-    return logoRow + titleRow + versionRow + gapRow
-           + (info.url.isNotEmpty() ? webLinkRow : 0)
-           + (info.licenses.isNotEmpty() ? licensesRow : 0)
-           + dependencyRow * dependencyRows;
+    return { 0, (getHeight() - height) / 2, getWidth(), height };
 }
 
 void AboutPanel::resized()
 {
     const auto width = getWidth();
-    const auto height = contentHeight();
-    const auto top = (getHeight() - height) / 2;
+    const auto block = contentBlock();
+    const auto top = block.getY();
 
     const auto art = logo.artBounds;
     const auto logoWidth = art.getHeight() > 0.0f ? juce::roundToInt ((float) logoHeight * art.getWidth() / art.getHeight()) : 0;
@@ -83,7 +84,7 @@ void AboutPanel::resized()
         return;
 
     const auto licensesWidth = juce::roundToInt (TextLink::textWidth (licensesLink.text)) + 12;
-    licensesLink.setBounds ((width - licensesWidth) / 2, top + height - linkHeight, licensesWidth, linkHeight);
+    licensesLink.setBounds ((width - licensesWidth) / 2, block.getBottom() - linkHeight, licensesWidth, linkHeight);
     licenses->setBounds (getLocalBounds());
 }
 
@@ -91,7 +92,7 @@ void AboutPanel::paint (juce::Graphics& g)
 {
     g.fillAll (Palette::background);
 
-    auto content = juce::Rectangle<int> (0, (getHeight() - contentHeight()) / 2, getWidth(), contentHeight());
+    auto content = contentBlock();
     const auto drawRow = [&g, &content] (const juce::String& text, int rowHeight)
     {
         g.drawText (text, content.removeFromTop (rowHeight), juce::Justification::centred, true);

@@ -47,8 +47,8 @@ public:
 
 private:
     bool showsHeading() const;
-    /** Height of the centred content block. */
-    int contentHeight() const;
+    /** The rows from the logo to the licenses link, centred vertically across the full width. */
+    juce::Rectangle<int> contentBlock() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)
 };
