@@ -2,8 +2,6 @@
 
 #include "PluginProcessor.h"
 
-#include <benchmark/benchmark.h>
-
 /** A processor set to 24 dB/oct with some resonance whose capture rings are
     full of noise, as while a mix plays. Build a display on it first: the rings
     fill only while one exists. */
@@ -39,8 +37,3 @@ inline void playNoise (FilterAudioProcessor& processor)
     }
 }
 
-/** Time per frame times 30 frames a second, as a percentage of one core. */
-inline benchmark::Counter coreShareAt30Hz()
-{
-    return benchmark::Counter (1.0 / 3000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}

@@ -1,6 +1,8 @@
 #include "PlayingProcessor.h"
 #include "PluginEditor.h"
 
+#include <benchmark/benchmark.h>
+
 namespace
 {
 /** A repaint of the whole editor window at a zoom, with live spectra on the

@@ -1,7 +1,10 @@
+#include "CpuTime.h"
 #include "LookAndFeel.h"
 #include "Palette.h"
 #include "PlayingProcessor.h"
 #include "ResponseCurve.h"
+
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -35,7 +38,7 @@ void responseDisplayTick (benchmark::State& state)
     juce::Image image (juce::Image::ARGB,
                        juce::roundToInt (600.0f * scale), juce::roundToInt (217.0f * scale), true);
 
-    for (auto _ : state)
+    const auto seconds = cpuSecondsPerIteration (state, [&]
     {
         display.curve.timerCallback();
 
@@ -43,9 +46,10 @@ void responseDisplayTick (benchmark::State& state)
         g.fillAll (zelkor::Palette::background);
         g.addTransform (juce::AffineTransform::scale (scale));
         display.curve.paintEntireComponent (g, false);
-    }
+    });
 
-    state.counters["core%@30Hz"] = coreShareAt30Hz();
+    state.counters["us/tick"] = seconds * 1.0e6;
+    state.counters["core%@30Hz"] = seconds * 30.0 * 100.0;
 }
 } // namespace
 
