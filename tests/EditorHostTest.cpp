@@ -80,25 +80,25 @@ void save (const juce::Image& image, const juce::String& name)
 }
 
 /** The window's pixels once the plug-in has drawn into it at its current size. */
-juce::Image captureWhenDrawn (HostWindow& window, juce::AudioProcessorEditor& editor)
+juce::Image captureWhenDrawn (const testsupport::WindowCapture& pictures, juce::AudioProcessorEditor& editor)
 {
     juce::Image image;
     // The editor paints on its own timer; a frame of the background colour
     // alone, or the host's black, means it has not drawn yet.
     testsupport::pumpMessagesUntil ([&]
     {
-        image = testsupport::captureWindow (window);
+        image = pictures.capture();
         return image.getWidth() == editor.getWidth() && image.getHeight() == editor.getHeight()
                && image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2) != juce::Colours::black;
     });
     testsupport::pumpMessagesFor (300);
-    return testsupport::captureWindow (window);
+    return pictures.capture();
 }
 } // namespace
 
 TEST (EditorHostTest, HostedEditorScalesAsAWholeWithinItsLimitsAndProportions)
 {
-    const auto screen = testsupport::trueColourScreen();
+    const auto screen = testsupport::WindowCapture::trueColourScreen();
 
     if (screen.getWidth() < 1400 || screen.getHeight() < 950)
         GTEST_SKIP() << "needs a true-colour screen of at least 1400 x 950, such as xvfb-run -s \"-screen 0 1920x1080x24\"";
@@ -112,11 +112,12 @@ TEST (EditorHostTest, HostedEditorScalesAsAWholeWithinItsLimitsAndProportions)
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     HostWindow window (*editor);
+    const testsupport::WindowCapture pictures (window);
     EXPECT_EQ (sizeOf (editor->getBounds()), "640 x 436");
 
-    // Capture runs while the display exists; the rings then hold this audio for every frame below.
+    // The analyser captures audio only while the display exists; its rings then hold this audio for every frame below.
     playNoise (*plugin);
-    const auto designSize = captureWhenDrawn (window, *editor);
+    const auto designSize = captureWhenDrawn (pictures, *editor);
     ASSERT_EQ (sizeOf (designSize.getBounds()), "640 x 436");
     save (designSize, "editor-host-640x436.png");
 
@@ -143,7 +144,7 @@ TEST (EditorHostTest, HostedEditorScalesAsAWholeWithinItsLimitsAndProportions)
         const auto expected = sizeOf ({ c.width, c.height });
         EXPECT_EQ (sizeOf (editor->getBounds()), expected);
 
-        const auto shown = captureWhenDrawn (window, *editor);
+        const auto shown = captureWhenDrawn (pictures, *editor);
         ASSERT_EQ (sizeOf (shown.getBounds()), expected);
         save (shown, "editor-host-" + expected.removeCharacters (" ") + ".png");
 

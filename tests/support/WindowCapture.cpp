@@ -2,20 +2,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <memory>
+#include <X11/extensions/Xcomposite.h>
 
 namespace testsupport
 {
 namespace
 {
-struct DisplayCloser
-{
-    void operator() (Display* display) const { XCloseDisplay (display); }
-};
-
-using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
-
 /** The value of a pixel channel whose bits the mask selects, scaled to 0..255. */
 juce::uint8 channel (unsigned long pixel, unsigned long mask)
 {
@@ -27,42 +19,65 @@ juce::uint8 channel (unsigned long pixel, unsigned long mask)
     while (((mask >> shift) & 1) == 0)
         ++shift;
 
-    const auto maximum = mask >> shift;
-    return (juce::uint8) (((pixel & mask) >> shift) * 255 / maximum);
+    return (juce::uint8) (((pixel & mask) >> shift) * 255 / (mask >> shift));
 }
+
+struct DisplayCloser
+{
+    void operator() (Display* display) const { XCloseDisplay (display); }
+};
 } // namespace
 
-juce::Rectangle<int> trueColourScreen()
+/** A display connection of our own: the server drops a redirection when the
+    connection that asked for it closes. */
+struct WindowCapture::Connection
 {
-    const DisplayConnection display (XOpenDisplay (nullptr));
+    std::unique_ptr<Display, DisplayCloser> display { XOpenDisplay (nullptr) };
+    ::Window window = 0;
+    bool redirected = false;
+};
 
-    if (display == nullptr)
-        return {};
-
-    const auto screen = DefaultScreen (display.get());
-
-    if (DefaultDepth (display.get(), screen) < 24)
-        return {};
-
-    return { DisplayWidth (display.get(), screen), DisplayHeight (display.get(), screen) };
-}
-
-juce::Image captureWindow (juce::Component& window)
+WindowCapture::WindowCapture (juce::Component& windowToCapture)
+    : connection (std::make_unique<Connection>())
 {
-    auto* peer = window.getPeer();
-    const DisplayConnection display (XOpenDisplay (nullptr));
+    auto* peer = windowToCapture.getPeer();
+    auto* display = connection->display.get();
 
     if (peer == nullptr || display == nullptr)
-        return {};
+        return;
 
-    const auto handle = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    connection->window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    int eventBase = 0, errorBase = 0;
+
+    if (XCompositeQueryExtension (display, &eventBase, &errorBase))
+    {
+        XCompositeRedirectWindow (display, connection->window, CompositeRedirectAutomatic);
+        XSync (display, False);
+        connection->redirected = true;
+    }
+}
+
+WindowCapture::~WindowCapture()
+{
+    if (connection->redirected)
+    {
+        XCompositeUnredirectWindow (connection->display.get(), connection->window, CompositeRedirectAutomatic);
+        XSync (connection->display.get(), False);
+    }
+}
+
+juce::Image WindowCapture::capture() const
+{
+    auto* display = connection->display.get();
     XWindowAttributes attributes {};
 
-    if (XGetWindowAttributes (display.get(), handle, &attributes) == 0 || attributes.map_state != IsViewable)
+    if (display == nullptr || connection->window == 0
+        || XGetWindowAttributes (display, connection->window, &attributes) == 0
+        || attributes.map_state != IsViewable)
         return {};
 
-    auto* xImage = XGetImage (display.get(), handle, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height,
-                              AllPlanes, ZPixmap);
+    auto* xImage = XGetImage (display, connection->window, 0, 0, (unsigned) attributes.width,
+                              (unsigned) attributes.height, AllPlanes, ZPixmap);
 
     if (xImage == nullptr)
         return {};
@@ -82,5 +97,20 @@ juce::Image captureWindow (juce::Component& window)
 
     XDestroyImage (xImage);
     return image;
+}
+
+juce::Rectangle<int> WindowCapture::trueColourScreen()
+{
+    const std::unique_ptr<Display, DisplayCloser> display (XOpenDisplay (nullptr));
+
+    if (display == nullptr)
+        return {};
+
+    const auto screen = DefaultScreen (display.get());
+
+    if (DefaultDepth (display.get(), screen) < 24)
+        return {};
+
+    return { DisplayWidth (display.get(), screen), DisplayHeight (display.get(), screen) };
 }
 } // namespace testsupport

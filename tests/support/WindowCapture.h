@@ -2,14 +2,31 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace testsupport
 {
-/** What the X server shows of a window on the desktop, child windows of other
-    clients included (an editor hosted through VST3 draws into its own embedded
-    window, which no component snapshot can see). Null if the window is not on
-    screen. */
-juce::Image captureWindow (juce::Component& window);
+/** Reads what a window on the desktop shows, child windows of other clients
+    included: an editor hosted through VST3 draws into its own embedded window,
+    which no component snapshot can see. The window is redirected off screen
+    for the capture's lifetime, so that windows of other tests stacked above it
+    on a shared display never show in its pictures. */
+class WindowCapture
+{
+public:
+    explicit WindowCapture (juce::Component& window);
+    ~WindowCapture();
 
-/** The default screen's size when it can show true colour, else empty. */
-juce::Rectangle<int> trueColourScreen();
+    /** The window's current pixels, or a null image if it is not shown. */
+    juce::Image capture() const;
+
+    /** The default screen's size when it can show true colour, else empty. */
+    static juce::Rectangle<int> trueColourScreen();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+
+    JUCE_DECLARE_NON_COPYABLE (WindowCapture)
+};
 } // namespace testsupport
