@@ -7,7 +7,7 @@ build_dir="${HPF_BUILD_DIR:-$repo_root/build}"
 packages=(
     cmake g++ make pkg-config ccache
     juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
 )
