@@ -192,14 +192,7 @@ FilterPanel::FilterPanel (FilterAudioProcessor& processorToEdit)
     phaseSwitch.setComponentID ("phaseSwitch");
     aboutPanel.setComponentID ("aboutPanel");
 
-    const auto storedView = juce::jlimit (0, 2, processor.phaseView.load (std::memory_order_acquire));
-
-    if (storedView != phaseSwitch.mode)
-    {
-        phaseSwitch.mode = storedView;
-        phaseSwitch.repaint();
-    }
-
+    phaseSwitch.mode = juce::jlimit (0, 2, processor.phaseView.load (std::memory_order_acquire));
     phaseSwitch.onChange = [this] (int wanted) { showPhaseView (wanted); };
     logo.setPlacement (juce::RectanglePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid));
     infoButton.onClick = [this] { openAbout(); };

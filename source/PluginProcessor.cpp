@@ -23,14 +23,9 @@ juce::String percentText (float value, int)
     return juce::String ((int) std::nearbyint (value)) + " %";
 }
 
-float percentValue (const juce::String& text)
+float leadingNumber (const juce::String& text)
 {
     return text.getFloatValue();
-}
-
-float drawHue()
-{
-    return (float) juce::Random::getSystemRandom().nextInt (360) / 360.0f;
 }
 
 // NaN and out-of-range values read back from stored data must never reach the editor.
@@ -72,7 +67,7 @@ FilterAudioProcessor::FilterAudioProcessor()
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     if (! parameters.state.hasProperty (zelkor::InstanceAccent::propertyId))
-        parameters.state.setProperty (zelkor::InstanceAccent::propertyId, (double) drawHue(), nullptr);
+        parameters.state.setProperty (zelkor::InstanceAccent::propertyId, (double) zelkor::InstanceAccent::randomHue(), nullptr);
 
     accentHue = clampedHue (parameters.state);
     parameters.state.setProperty (stateVersionId, 1, nullptr);
@@ -114,8 +109,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout FilterAudioProcessor::create
         return (value > 0.04f ? "+" : "") + juce::String (value, 1) + " dB";
     };
 
-    auto outputParse = [] (const juce::String& text) { return text.getFloatValue(); };
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (
@@ -126,7 +119,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout FilterAudioProcessor::create
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { "resonance", 1 }, "Resonance",
         juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 0.0f,
-        Attributes().withLabel ("%").withStringFromValueFunction (percentText).withValueFromStringFunction (percentValue)));
+        Attributes().withLabel ("%").withStringFromValueFunction (percentText).withValueFromStringFunction (leadingNumber)));
 
     layout.add (std::make_unique<juce::AudioParameterChoice> (
         juce::ParameterID { "slope", 1 }, "Slope",
@@ -135,12 +128,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout FilterAudioProcessor::create
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { "mix", 1 }, "Mix",
         juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 100.0f,
-        Attributes().withLabel ("%").withStringFromValueFunction (percentText).withValueFromStringFunction (percentValue)));
+        Attributes().withLabel ("%").withStringFromValueFunction (percentText).withValueFromStringFunction (leadingNumber)));
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { "output", 1 }, "Output",
         juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f,
-        Attributes().withLabel ("dB").withStringFromValueFunction (outputText).withValueFromStringFunction (outputParse)));
+        Attributes().withLabel ("dB").withStringFromValueFunction (outputText).withValueFromStringFunction (leadingNumber)));
 
     return layout;
 }
@@ -179,7 +172,7 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
     {
         const auto currentHue = parameters.state.getProperty (zelkor::InstanceAccent::propertyId);
         state.setProperty (zelkor::InstanceAccent::propertyId,
-                           currentHue.isVoid() ? juce::var ((double) drawHue()) : currentHue,
+                           currentHue.isVoid() ? juce::var ((double) zelkor::InstanceAccent::randomHue()) : currentHue,
                            nullptr);
     }
 

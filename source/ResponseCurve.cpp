@@ -67,7 +67,7 @@ float frequencyAt (float x, juce::Rectangle<float> area)
     if (t < 0.0f)
         return lowestFrequency;
 
-    return lowestFrequency * std::pow (1000.0f, t < 1.0f ? t : 1.0f);
+    return lowestFrequency * std::pow (highestFrequency / lowestFrequency, t < 1.0f ? t : 1.0f);
 }
 
 float xForFrequency (float frequency, juce::Rectangle<float> area)

@@ -1,5 +1,7 @@
 #include "support/HostedPlugin.h"
 #include "support/MessageLoop.h"
+#include "support/Pixels.h"
+#include "support/ProcessorRig.h"
 #include "support/WindowCapture.h"
 
 #include <gtest/gtest.h>
@@ -23,29 +25,6 @@ struct HostWindow : juce::DocumentWindow
     }
 };
 
-/** Half a second of noise, louder at low frequencies, through the plug-in. */
-void playNoise (juce::AudioProcessor& plugin)
-{
-    constexpr int blockSize = 512;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (7);
-    float low = 0.0f;
-
-    for (int block = 0; block < 48; ++block)
-    {
-        for (int n = 0; n < blockSize; ++n)
-        {
-            const auto white = 2.0f * random.nextFloat() - 1.0f;
-            low += 0.05f * (white - low);
-            buffer.setSample (0, n, 0.2f * white + 0.8f * low);
-            buffer.setSample (1, n, 0.2f * white + 0.8f * low);
-        }
-
-        plugin.processBlock (buffer, midi);
-    }
-}
-
 /** Mean difference per channel, 0 to 255, of two images of the same size. */
 double meanDifference (const juce::Image& a, const juce::Image& b)
 {
@@ -67,16 +46,6 @@ double meanDifference (const juce::Image& a, const juce::Image& b)
 juce::String sizeOf (juce::Rectangle<int> bounds)
 {
     return juce::String (bounds.getWidth()) + " x " + juce::String (bounds.getHeight());
-}
-
-void save (const juce::Image& image, const juce::String& name)
-{
-    const juce::File directory (HPF_TEST_OUTPUT_DIR);
-    directory.createDirectory();
-    const auto file = directory.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
 /** The window's pixels once the plug-in has drawn into it at its current size. */
@@ -116,10 +85,10 @@ TEST (EditorHostTest, HostedEditorScalesAsAWholeWithinItsLimitsAndProportions)
     EXPECT_EQ (sizeOf (editor->getBounds()), "640 x 436");
 
     // The analyser captures audio only while the display exists; its rings then hold this audio for every frame below.
-    playNoise (*plugin);
+    playNoise (*plugin, 512, 48, 7);
     const auto designSize = captureWhenDrawn (pictures, *editor);
     ASSERT_EQ (sizeOf (designSize.getBounds()), "640 x 436");
-    save (designSize, "editor-host-640x436.png");
+    testsupport::saveForInspection (designSize, "editor-host-640x436.png");
 
     struct Case
     {
@@ -146,7 +115,7 @@ TEST (EditorHostTest, HostedEditorScalesAsAWholeWithinItsLimitsAndProportions)
 
         const auto shown = captureWhenDrawn (pictures, *editor);
         ASSERT_EQ (sizeOf (shown.getBounds()), expected);
-        save (shown, "editor-host-" + expected.removeCharacters (" ") + ".png");
+        testsupport::saveForInspection (shown, "editor-host-" + expected.removeCharacters (" ") + ".png");
 
         // The whole panel scales with the window: the design-size frame, resampled
         // to this size, differs from it only by the smoothing of the resampling.

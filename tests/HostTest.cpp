@@ -1,5 +1,6 @@
 #include "FilterDesign.h"
 #include "support/HostedPlugin.h"
+#include "support/SineFit.h"
 
 #include <gtest/gtest.h>
 
@@ -233,26 +234,6 @@ TEST (HostTest, OnlyMatchingMonoOrStereoBusesAreAccepted)
     }
 }
 
-namespace
-{
-/** Amplitude of the sine at this frequency in the samples, by correlation over
-    a whole number of its periods.
-*/
-double amplitudeAt (const std::vector<float>& samples, double frequency, double sampleRate)
-{
-    double inPhase = 0.0, quadrature = 0.0;
-
-    for (size_t n = 0; n < samples.size(); ++n)
-    {
-        const auto angle = 2.0 * pi * frequency * (double) n / sampleRate;
-        inPhase += samples[n] * std::cos (angle);
-        quadrature += samples[n] * std::sin (angle);
-    }
-
-    return 2.0 * std::hypot (inPhase, quadrature) / (double) samples.size();
-}
-} // namespace
-
 TEST (HostTest, ProcessesAudioAsTheResponseModelPredicts)
 {
     constexpr double sampleRate = 48000.0;
@@ -301,7 +282,7 @@ TEST (HostTest, ProcessesAudioAsTheResponseModelPredicts)
             for (const auto frequency : { 50.0, 5000.0 })
             {
                 const auto model = std::abs (filterdesign::filterResponse (frequency, 1000.0, sampleRate, 2, 0.0f));
-                const auto measured = amplitudeAt (channel, frequency, sampleRate) / amplitude;
+                const auto measured = std::abs (fitSine (channel.data(), (int) channel.size(), frequency, sampleRate)) / amplitude;
                 EXPECT_NEAR (juce::Decibels::gainToDecibels (measured, -300.0),
                              juce::Decibels::gainToDecibels (model, -300.0), 0.5)
                     << frequency << " Hz";

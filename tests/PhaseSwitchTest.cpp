@@ -33,7 +33,7 @@ protected:
     {
         phaseSwitch.mode = mode;
         requests.clear();
-        phaseSwitch.mouseUp (mouseEventAt (phaseSwitch, x, y));
+        phaseSwitch.mouseUp (mouseEventAt (phaseSwitch, { x, y }));
 
         EXPECT_LE (requests.size(), 1u);
         EXPECT_EQ (phaseSwitch.mode, mode) << "only the owner moves the switch";
@@ -151,8 +151,8 @@ TEST_F (PhaseSwitchTest, ChosenLabelIsStrongAndHoverTintsBoth)
 
 TEST_F (PhaseSwitchTest, HoverCoversTheWholeSwitch)
 {
-    phaseSwitch.mouseEnter (mouseEventAt (phaseSwitch, 1.0f, 8.0f));
+    phaseSwitch.mouseEnter (mouseEventAt (phaseSwitch, { 1.0f, 8.0f }));
     EXPECT_TRUE (phaseSwitch.hover.target);
-    phaseSwitch.mouseExit (mouseEventAt (phaseSwitch, -1.0f, 8.0f));
+    phaseSwitch.mouseExit (mouseEventAt (phaseSwitch, { -1.0f, 8.0f }));
     EXPECT_FALSE (phaseSwitch.hover.target);
 }

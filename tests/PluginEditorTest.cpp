@@ -2,9 +2,9 @@
 
 #include "BuildInfo.h"
 #include "support/DesktopMouse.h"
-#include "support/ImageComparison.h"
 #include "support/MessageLoop.h"
 #include "support/Pixels.h"
+#include "support/ProcessorRig.h"
 
 #include <ZelkorLicenses.h>
 #include <gtest/gtest.h>
@@ -27,17 +27,6 @@ struct Editor : FilterAudioProcessorEditor
     using FilterAudioProcessorEditor::FilterAudioProcessorEditor;
     using ScaledEditor::panel;
 };
-
-void set (FilterAudioProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
-float valueOf (FilterAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
 
 /** Everything the host hears from one parameter, in order. */
 struct HostLog : juce::AudioProcessorParameter::Listener
@@ -164,7 +153,7 @@ TEST_F (PluginEditorTest, DrawsTheTitleAndTheSectionLabelsInTheirAreas)
 
 TEST_F (PluginEditorTest, KnobsReturnToTheirDefaultsOnDoubleClickAndAltClick)
 {
-    set (processor, "slope", 1.0f);
+    setParameter (processor, "slope", 1.0f);
     open();
     DesktopMouse mouse (*editor);
 
@@ -191,19 +180,19 @@ TEST_F (PluginEditorTest, KnobsReturnToTheirDefaultsOnDoubleClickAndAltClick)
         // The rotary area is what is left above the 24-pixel text box.
         const auto centre = knob->getBounds().withTrimmedBottom (24).getCentre().toFloat();
 
-        set (processor, c.parameter, c.changed);
+        setParameter (processor, c.parameter, c.changed);
         mouse.pause();
         mouse.click (centre);
         mouse.click (centre);
-        EXPECT_FLOAT_EQ (valueOf (processor, c.parameter), c.defaultValue);
+        EXPECT_FLOAT_EQ (plainValue (processor, c.parameter), c.defaultValue);
 
-        set (processor, c.parameter, c.changed);
+        setParameter (processor, c.parameter, c.changed);
         mouse.pause();
         knob->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), knob->getLocalBounds().getCentre().toFloat(),
                                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier),
                                            1.0f, 0.0f, 0.0f, 0.0f, 0.0f, knob, knob, juce::Time::getCurrentTime(),
                                            knob->getLocalBounds().getCentre().toFloat(), juce::Time::getCurrentTime(), 1, false));
-        EXPECT_FLOAT_EQ (valueOf (processor, c.parameter), c.defaultValue) << "alt-click";
+        EXPECT_FLOAT_EQ (plainValue (processor, c.parameter), c.defaultValue) << "alt-click";
     }
 
     // The output gain is drawn from the middle of its range.
@@ -215,8 +204,8 @@ TEST_F (PluginEditorTest, KnobsReturnToTheirDefaultsOnDoubleClickAndAltClick)
 
 TEST_F (PluginEditorTest, ResonanceIsLockedAtSixDbPerOctaveUntilTheHostChangesTheSlope)
 {
-    set (processor, "slope", 0.0f);
-    set (processor, "resonance", 40.0f);
+    setParameter (processor, "slope", 0.0f);
+    setParameter (processor, "resonance", 40.0f);
     open();
 
     auto* knob = child<zelkor::Knob> ("resonanceKnob");
@@ -241,7 +230,7 @@ TEST_F (PluginEditorTest, ResonanceIsLockedAtSixDbPerOctaveUntilTheHostChangesTh
     EXPECT_FLOAT_EQ ((float) knob->getValue(), 40.0f) << "the stored resonance stays";
 
     // The host automates the slope from its own thread.
-    std::thread host ([this] { set (processor, "slope", 1.0f); });
+    std::thread host ([this] { setParameter (processor, "slope", 1.0f); });
     host.join();
     ASSERT_TRUE (testsupport::pumpMessagesUntil ([knob] { return ! knob->locked; }));
     valueBox = valueBoxOf (*knob);
@@ -255,16 +244,16 @@ TEST_F (PluginEditorTest, ResonanceIsLockedAtSixDbPerOctaveUntilTheHostChangesTh
     EXPECT_GT (arcPixels(), 30);
 
     // And back: the stored value is shown as 0 again without being touched.
-    set (processor, "slope", 0.0f);
+    setParameter (processor, "slope", 0.0f);
     EXPECT_TRUE (knob->locked);
     EXPECT_EQ (valueBoxOf (*knob)->getText(), "0 %");
-    EXPECT_FLOAT_EQ (valueOf (processor, "resonance"), 40.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "resonance"), 40.0f);
 }
 
 TEST_F (PluginEditorTest, GesturesOnTheLockedKnobShowTheHintAndChangeNothing)
 {
-    set (processor, "slope", 0.0f);
-    set (processor, "resonance", 40.0f);
+    setParameter (processor, "slope", 0.0f);
+    setParameter (processor, "resonance", 40.0f);
     open();
     DesktopMouse mouse (*editor);
     auto* tooltip = tooltipWindow();
@@ -309,7 +298,7 @@ TEST_F (PluginEditorTest, GesturesOnTheLockedKnobShowTheHintAndChangeNothing)
 
         EXPECT_TRUE (testsupport::pumpMessagesUntil ([tooltip] { return tooltip->isVisible(); }, 300));
         EXPECT_EQ (tooltip->getBounds().toString(), expectedBounds.toString());
-        EXPECT_FLOAT_EQ (valueOf (processor, "resonance"), 40.0f);
+        EXPECT_FLOAT_EQ (plainValue (processor, "resonance"), 40.0f);
     }
 
     EXPECT_TRUE (log.events.isEmpty()) << log.events.joinIntoString (" ");
@@ -436,45 +425,11 @@ TEST_F (PluginEditorTest, DoubleClickOnTheLogoRestoresTheDesignSize)
 
 // ---------------------------------------------------------------------------
 
-/** Noise, louder at low frequencies, through the processor while the display captures it. */
-void playNoise (FilterAudioProcessor& processor)
-{
-    constexpr int blockSize = 480;
-    processor.prepareToPlay (48000.0, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (3);
-    float low = 0.0f;
-
-    for (int block = 0; block < 100; ++block)
-    {
-        for (int n = 0; n < blockSize; ++n)
-        {
-            const auto white = 2.0f * random.nextFloat() - 1.0f;
-            low += 0.05f * (white - low);
-            buffer.setSample (0, n, 0.2f * white + 0.8f * low);
-            buffer.setSample (1, n, 0.2f * white + 0.8f * low);
-        }
-
-        processor.processBlock (buffer, midi);
-    }
-}
-
-void save (const juce::Image& image, const juce::String& name)
-{
-    const juce::File directory (HPF_TEST_OUTPUT_DIR);
-    directory.createDirectory();
-    const auto file = directory.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-}
-
 TEST_F (PluginEditorTest, PictureOfTheEditorPlayingShowsSpectraAndThePhaseView)
 {
-    set (processor, "cutoff", 200.0f);
-    set (processor, "slope", 2.0f);
-    set (processor, "resonance", 40.0f);
+    setParameter (processor, "cutoff", 200.0f);
+    setParameter (processor, "slope", 2.0f);
+    setParameter (processor, "resonance", 40.0f);
     // A fixed hue, so that pictures for the documentation do not change colour between runs.
     processor.accentHue = 200.0f / 360.0f;
     open();
@@ -483,15 +438,16 @@ TEST_F (PluginEditorTest, PictureOfTheEditorPlayingShowsSpectraAndThePhaseView)
     const juce::Rectangle<int> plot { 56, 86, 528, 181 };
 
     const auto silent = testsupport::renderOver (*editor, Palette::background);
-    playNoise (processor);
+    processor.prepareToPlay (48000.0, 480);
+    playNoise (processor, 480, 100, 3);
     curve->timerCallback();
     const auto playing = testsupport::renderOver (*editor, Palette::background);
     EXPECT_GT (testsupport::countDifferences (silent, playing, plot), plot.getWidth() * plot.getHeight() / 4);
-    save (playing, "editor.png");
+    testsupport::saveForInspection (playing, "editor.png");
 
     child<PhaseSwitch> ("phaseSwitch")->onChange (1);
     const auto phase = testsupport::renderOver (*editor, Palette::background);
     EXPECT_FALSE (testsupport::inkBounds (phase, { 588, 76, 32, 217 }, Palette::background).isEmpty());
-    save (phase, "editor-phase.png");
+    testsupport::saveForInspection (phase, "editor-phase.png");
 }
 } // namespace

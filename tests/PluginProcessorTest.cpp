@@ -15,11 +15,6 @@ juce::RangedAudioParameter& parameter (FilterAudioProcessor& processor, const ch
     return *processor.parameters.getParameter (id);
 }
 
-float plainValue (FilterAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 //==============================================================================
 TEST (PluginProcessor, PresentsItsIdentityToTheHost)
 {

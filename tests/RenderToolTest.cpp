@@ -1,4 +1,5 @@
 #include "FilterDesign.h"
+#include "support/SineFit.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -118,22 +119,6 @@ std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& file)
     return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
 }
 
-/** Amplitude of the sine at this frequency over the samples, by correlation. */
-double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int numSamples,
-                    double frequency, double sampleRate)
-{
-    double inPhase = 0.0, quadrature = 0.0;
-
-    for (int i = start; i < start + numSamples; ++i)
-    {
-        const auto angle = 2.0 * pi * frequency * (double) i / sampleRate;
-        inPhase += buffer.getSample (channel, i) * std::cos (angle);
-        quadrature += buffer.getSample (channel, i) * std::sin (angle);
-    }
-
-    return 2.0 * std::hypot (inPhase, quadrature) / (double) numSamples;
-}
-
 juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
 {
     juce::AudioBuffer<float> buffer ((int) reader.numChannels, (int) reader.lengthInSamples);
@@ -216,8 +201,8 @@ TEST_F (RenderToolTest, KeepsTheFileFormatAndRemovesTheLowTone)
 
         for (int c = 0; c < kind.numChannels; ++c)
         {
-            const auto low = amplitudeAt (rendered, c, half, half, 50.0, kind.sampleRate) / toneAmplitude;
-            const auto high = amplitudeAt (rendered, c, half, half, 5000.0, kind.sampleRate) / toneAmplitude;
+            const auto low = std::abs (fitSine (rendered.getReadPointer (c, half), half, 50.0, kind.sampleRate)) / toneAmplitude;
+            const auto high = std::abs (fitSine (rendered.getReadPointer (c, half), half, 5000.0, kind.sampleRate)) / toneAmplitude;
             const auto highModel = std::abs (filterdesign::filterResponse (5000.0, 1000.0, kind.sampleRate, 2, 0.0f));
 
             // The model's -104 dB lies below 16-bit resolution, so only a floor is checked.

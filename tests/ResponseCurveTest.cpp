@@ -6,7 +6,6 @@
 #include "support/DesktopMouse.h"
 #include "support/MessageLoop.h"
 #include "support/Pixels.h"
-#include "support/ImageComparison.h"
 #include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
@@ -274,7 +273,7 @@ TEST_F (ResponseCurveTest, DragThatLeavesTheDisplayKeepsTheHighlightUntilTheRele
     EXPECT_TRUE (curve.hover.target);
 
     // Whoever reports the exit while the button is held, the highlight stays.
-    curve.mouseExit (testsupport::mouseEventAt (curve, 300.0f, 280.0f));
+    curve.mouseExit (testsupport::mouseEventAt (curve, { 300.0f, 280.0f }));
     EXPECT_TRUE (curve.hover.target);
 
     mouse.release ({ 400.0f, 380.0f });

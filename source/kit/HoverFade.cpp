@@ -1,5 +1,7 @@
 #include "HoverFade.h"
 
+#include "InstanceAccent.h"
+
 #include <algorithm>
 
 namespace zelkor
@@ -12,7 +14,7 @@ void HoverFade::setTarget (bool on)
     target = on;
 
     if (target)
-        accent = juce::Colour::fromHSL ((float) juce::Random::getSystemRandom().nextInt (360) / 360.0f, 0.85f, 0.65f, 1.0f);
+        accent = InstanceAccent::colourOf (InstanceAccent::randomHue());
 
     startTimerHz (60);
 }

@@ -1,6 +1,7 @@
 #include "LookAndFeel.h"
 
 #include "Fonts.h"
+#include "InstanceAccent.h"
 #include "Knob.h"
 #include "Palette.h"
 
@@ -43,7 +44,7 @@ RotaryLook rotaryLook (juce::Slider& slider, float sliderPos, juce::Colour accen
 } // namespace
 
 LookAndFeel::LookAndFeel()
-    : hue ((float) juce::Random::getSystemRandom().nextInt (360) / 360.0f)
+    : hue (InstanceAccent::randomHue())
 {
     const auto highlight = Palette::muted.withAlpha ((juce::uint8) 0x80);
 
@@ -266,8 +267,7 @@ void LookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMou
 
 juce::Colour LookAndFeel::accent() const
 {
-    const auto h = hueProvider ? hueProvider() : hue;
-    return juce::Colour::fromHSL (h, 0.85f, 0.65f, 1.0f);
+    return InstanceAccent::colourOf (hueProvider ? hueProvider() : hue);
 }
 
 juce::Colour LookAndFeel::accentFor (juce::Component& component)

@@ -20,13 +20,6 @@ juce::String badgeText (juce::Rectangle<int> area, float scale)
            + juce::String (area.getWidth()) + " " + juce::String::charToString (0x00d7) + " "
            + juce::String (area.getHeight());
 }
-
-int lineWidth (const juce::String& text, const juce::Font& font)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return juce::roundToInt (glyphs.getBoundingBox (0, -1, true).getWidth());
-}
 } // namespace
 
 SizeBadge::SizeBadge()
@@ -38,7 +31,7 @@ SizeBadge::SizeBadge()
 void SizeBadge::update (juce::Rectangle<int> area, float scale, bool show)
 {
     text = badgeText (area, scale);
-    const auto textWidth = lineWidth (text, badgeFont());
+    const auto textWidth = juce::roundToInt (Fonts::lineWidth (badgeFont(), text));
     setBounds (area.getRight() - textWidth - 38, area.getBottom() - 28, textWidth + 16, 22);
     toFront (false);
 

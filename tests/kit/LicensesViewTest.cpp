@@ -144,7 +144,7 @@ TEST (LicensesView, BackLinkClosesAndReports)
     int closes = 0;
     view.onClose = [&] { ++closes; };
 
-    view.backLink.mouseUp (mouseEventAt (view.backLink, 5.0f, 5.0f));
+    view.backLink.mouseUp (mouseEventAt (view.backLink, { 5.0f, 5.0f }));
 
     EXPECT_FALSE (view.isVisible());
     EXPECT_EQ (closes, 1);

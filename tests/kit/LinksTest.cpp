@@ -26,9 +26,9 @@ TEST (TextLink, ReleaseInsideDropsTheHighlightAndClicks)
         ++clicks;
     };
 
-    link.mouseEnter (mouseEventAt (link, 5.0f, 5.0f));
+    link.mouseEnter (mouseEventAt (link, { 5.0f, 5.0f }));
     link.hover.value = 1.0f;
-    link.mouseUp (mouseEventAt (link, 59.5f, 19.5f));
+    link.mouseUp (mouseEventAt (link, { 59.5f, 19.5f }));
 
     EXPECT_EQ (clicks, 1);
     EXPECT_FALSE (link.hover.target);
@@ -40,10 +40,10 @@ TEST (TextLink, ReleaseOutsideDoesNothing)
     link.setSize (40, 22);
     int clicks = 0;
     link.onClick = [&] { ++clicks; };
-    link.mouseEnter (mouseEventAt (link, 5.0f, 5.0f));
+    link.mouseEnter (mouseEventAt (link, { 5.0f, 5.0f }));
 
     for (const auto& [x, y] : { std::pair { 40.0f, 5.0f }, { 5.0f, 22.0f }, { -0.5f, 5.0f }, { 5.0f, -0.5f } })
-        link.mouseUp (mouseEventAt (link, x, y));
+        link.mouseUp (mouseEventAt (link, { x, y }));
 
     EXPECT_EQ (clicks, 0);
     EXPECT_TRUE (link.hover.target);

@@ -1,5 +1,7 @@
 #include "Logo.h"
 #include "Palette.h"
+#include "support/Pixels.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +13,11 @@
 
 namespace
 {
+using testsupport::boundsWhere;
+using testsupport::mouseEventAt;
 using zelkor::Logo;
 
 const juce::Colour lit { 0xffff0000 };
-
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &component, &component, now, position, now, clicks, false);
-}
 
 std::unique_ptr<juce::Drawable> drawingFrom (const char* svg)
 {
@@ -40,20 +37,6 @@ int subPathCount (const juce::Path& path)
 juce::Image render (Logo& logo)
 {
     return logo.createComponentSnapshot (logo.getLocalBounds(), true, 1.0f);
-}
-
-/** Bounds of the pixels for which the predicate holds; empty if none. */
-template <typename Predicate>
-juce::Rectangle<int> pixelBounds (const juce::Image& image, Predicate&& predicate)
-{
-    juce::Rectangle<int> bounds;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (predicate (image.getPixelAt (x, y)))
-                bounds = bounds.getUnion ({ x, y, 1, 1 });
-
-    return bounds;
 }
 
 bool isLit (juce::Colour pixel)
@@ -119,7 +102,7 @@ protected:
 
     void moveTo (juce::Point<float> drawingPoint)
     {
-        logo.mouseMove (mouseAt (logo, onScreen (drawingPoint)));
+        logo.mouseMove (mouseEventAt (logo, onScreen (drawingPoint)));
     }
 
     Logo logo { zelkor::Palette::text };
@@ -175,10 +158,10 @@ TEST_F (LogoWordmark, TakesTheNameApartIntoOneLetterPerGlyphWithItsCounters)
 TEST_F (LogoWordmark, RestsInOneColourWithCountersLeftOpen)
 {
     const auto image = render (logo);
-    const auto painted = pixelBounds (image, [] (juce::Colour c) { return c.getAlpha() > 0; });
-    const auto fullyCovered = pixelBounds (image, [] (juce::Colour c) { return c == zelkor::Palette::text; });
+    const auto painted = boundsWhere (image, image.getBounds(), [] (juce::Colour c) { return c.getAlpha() > 0; });
+    const auto fullyCovered = boundsWhere (image, image.getBounds(), [] (juce::Colour c) { return c == zelkor::Palette::text; });
 
-    EXPECT_TRUE (pixelBounds (image, isLit).isEmpty());
+    EXPECT_TRUE (boundsWhere (image, image.getBounds(), isLit).isEmpty());
     EXPECT_FALSE (fullyCovered.isEmpty());
     EXPECT_LE (std::abs (painted.getX()), 1);
     EXPECT_LE (std::abs (painted.getRight() - image.getWidth()), 1);
@@ -201,7 +184,7 @@ TEST_F (LogoWordmark, PaintsALetterInItsAccentByItsFadeValueAndNeverTheCentre)
     const auto baseOnScreen = logo.base.getBounds().transformedBy (transform()).getSmallestIntegerContainer().expanded (1);
 
     EXPECT_EQ (image.getPixelAt (centre.x, centre.y), zelkor::Palette::text) << "the emblem's centre stays unlit";
-    EXPECT_TRUE (baseOnScreen.contains (pixelBounds (image, isResting)));
+    EXPECT_TRUE (baseOnScreen.contains (boundsWhere (image, image.getBounds(), isResting)));
 
     for (const auto& letter : logo.letters)
         letter->hover.value = 0.0f;
@@ -210,7 +193,7 @@ TEST_F (LogoWordmark, PaintsALetterInItsAccentByItsFadeValueAndNeverTheCentre)
     logo.letters[letterK]->hover.value = 1.0f;
     image = render (logo);
 
-    const auto litPixels = pixelBounds (image, isLit);
+    const auto litPixels = boundsWhere (image, image.getBounds(), isLit);
     const auto letterOnScreen = logo.letters[letterK]->path.getBounds().transformedBy (transform()).getSmallestIntegerContainer().expanded (1);
     EXPECT_FALSE (litPixels.isEmpty());
     EXPECT_TRUE (letterOnScreen.contains (litPixels));
@@ -218,7 +201,7 @@ TEST_F (LogoWordmark, PaintsALetterInItsAccentByItsFadeValueAndNeverTheCentre)
     logo.letters[letterK]->hover.value = 0.5f;
     image = render (logo);
     const auto halfway = zelkor::Palette::text.interpolatedWith (lit, 0.5f);
-    const auto halfwayPixels = pixelBounds (image, [&] (juce::Colour c) { return c == halfway; });
+    const auto halfwayPixels = boundsWhere (image, image.getBounds(), [&] (juce::Colour c) { return c == halfway; });
     EXPECT_TRUE (letterOnScreen.contains (halfwayPixels));
     EXPECT_FALSE (halfwayPixels.isEmpty());
 }
@@ -231,7 +214,7 @@ TEST_F (LogoWordmark, PointerOnALetterLightsThatLetterAlone)
         EXPECT_EQ (targets (logo), onlyTarget (logo.letters.size(), i)) << "letter " << i;
     }
 
-    logo.mouseExit (mouseAt (logo, {}));
+    logo.mouseExit (mouseEventAt (logo, {}));
     EXPECT_EQ (targets (logo), std::vector<bool> (logo.letters.size(), false));
 }
 
@@ -285,29 +268,29 @@ TEST_F (LogoWordmark, PlacementDecidesWhereTheDrawingSitsAndWhereItIsHit)
         const auto top = (height - art.getHeight() * scale) / 2.0f;
 
         logo.setPlacement (juce::RectanglePlacement::centred);
-        const auto centred = pixelBounds (render (logo), opaque);
+        const auto centred = boundsWhere (render (logo), logo.getLocalBounds(), opaque);
         EXPECT_NEAR ((float) centred.getX(), (width - art.getWidth() * scale) / 2.0f, 1.5f) << size.toString();
         EXPECT_NEAR ((float) centred.getY(), top, 1.5f) << size.toString();
 
         logo.setPlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
-        const auto leftAligned = pixelBounds (render (logo), opaque);
+        const auto leftAligned = boundsWhere (render (logo), logo.getLocalBounds(), opaque);
         EXPECT_NEAR ((float) leftAligned.getX(), 0.0f, 1.5f) << size.toString();
         EXPECT_NEAR ((float) leftAligned.getRight(), art.getWidth() * scale, 1.5f) << size.toString();
         EXPECT_NEAR ((float) leftAligned.getY(), top, 1.5f) << size.toString();
 
         const auto firstLetter = logo.letters[markLetters]->area.getCentre();
-        logo.mouseMove (mouseAt (logo, { (firstLetter.x - art.getX()) * scale, top + (firstLetter.y - art.getY()) * scale }));
+        logo.mouseMove (mouseEventAt (logo, { (firstLetter.x - art.getX()) * scale, top + (firstLetter.y - art.getY()) * scale }));
         EXPECT_EQ (targets (logo), onlyTarget (logo.letters.size(), markLetters)) << size.toString();
     }
 }
 
 TEST_F (LogoWordmark, DoubleClickCallsItsCallbackIfThereIsOne)
 {
-    logo.mouseDoubleClick (mouseAt (logo, {}, 2));
+    logo.mouseDoubleClick (mouseEventAt (logo, {}, 2));
 
     int calls = 0;
     logo.onDoubleClick = [&] { ++calls; };
-    logo.mouseDoubleClick (mouseAt (logo, {}, 2));
+    logo.mouseDoubleClick (mouseEventAt (logo, {}, 2));
 
     EXPECT_EQ (calls, 1);
 }
@@ -328,7 +311,7 @@ TEST_F (LogoWordmark, RendersAtTwiceTheAboutPanelSize)
         logo.paintEntireComponent (g, false);
     }
 
-    const auto drawn = pixelBounds (image, [] (juce::Colour c) { return c != zelkor::Palette::background; });
+    const auto drawn = boundsWhere (image, image.getBounds(), [] (juce::Colour c) { return c != zelkor::Palette::background; });
     EXPECT_NEAR (drawn.getX(), margin * scale, 2.0);
     EXPECT_NEAR (drawn.getRight(), image.getWidth() - margin * scale, 2.0);
     EXPECT_NEAR (drawn.getY(), margin * scale, 2.0);
@@ -412,7 +395,7 @@ TEST (LogoRules, WhereTwoPaddedAreasOverlapTheNearerCentreWins)
 
     for (const auto& c : cases)
     {
-        logo.mouseMove (mouseAt (logo, { c.x, 50.0f }));
+        logo.mouseMove (mouseEventAt (logo, { c.x, 50.0f }));
         EXPECT_EQ (targets (logo), c.letter ? onlyTarget (logo.letters.size(), *c.letter) : std::vector<bool> (logo.letters.size(), false))
             << "pointer at x = " << c.x;
     }
@@ -429,7 +412,7 @@ TEST (LogoRules, AnyOtherNumberOfOutlinesIsOneLetter)
     EXPECT_EQ (subPathCount (logo.letters[0]->path), 3);
     EXPECT_TRUE (logo.base.isEmpty());
 
-    logo.mouseMove (mouseAt (logo, { 750.0f, 50.0f }));
+    logo.mouseMove (mouseEventAt (logo, { 750.0f, 50.0f }));
     EXPECT_TRUE (logo.letters[0]->hover.target);
 }
 
@@ -445,11 +428,11 @@ TEST (LogoRules, ADrawingWithoutAreaShowsAndLightsNothing)
 
     for (const auto point : { juce::Point<float> (5.0f, 5.0f), juce::Point<float> (50.0f, 25.0f) })
     {
-        logo.mouseMove (mouseAt (logo, point));
+        logo.mouseMove (mouseEventAt (logo, point));
         EXPECT_FALSE (logo.letters[0]->hover.target) << point.toString();
     }
 
-    EXPECT_TRUE (pixelBounds (render (logo), [] (juce::Colour c) { return c.getAlpha() > 0; }).isEmpty());
+    EXPECT_TRUE (boundsWhere (render (logo), logo.getLocalBounds(), [] (juce::Colour c) { return c.getAlpha() > 0; }).isEmpty());
 }
 
 TEST (LogoRules, WithoutADrawingThereIsNothingToDrawOrLight)
@@ -460,7 +443,7 @@ TEST (LogoRules, WithoutADrawingThereIsNothingToDrawOrLight)
     EXPECT_TRUE (logo.letters.empty());
     EXPECT_TRUE (logo.artBounds.isEmpty());
 
-    logo.mouseMove (mouseAt (logo, { 5.0f, 5.0f }));
-    EXPECT_TRUE (pixelBounds (render (logo), [] (juce::Colour c) { return c.getAlpha() > 0; }).isEmpty());
+    logo.mouseMove (mouseEventAt (logo, { 5.0f, 5.0f }));
+    EXPECT_TRUE (boundsWhere (render (logo), logo.getLocalBounds(), [] (juce::Colour c) { return c.getAlpha() > 0; }).isEmpty());
 }
 } // namespace

@@ -113,7 +113,7 @@ TEST_F (SlopeSelectorTest, BelowTheCaptionHeightSegmentsStayWhereTheyWouldBeAt24
 
 TEST_F (SlopeSelectorTest, ClickOnAnotherSegmentAsksTheHostOnce)
 {
-    selector.mouseDown (mouseEventAt (selector, 10.0f, 20.0f));
+    selector.mouseDown (mouseEventAt (selector, { 10.0f, 20.0f }));
 
     EXPECT_EQ (host.gestures, 1);
     EXPECT_EQ (host.changes, 1);
@@ -125,7 +125,7 @@ TEST_F (SlopeSelectorTest, ClickOnAnotherSegmentAsksTheHostOnce)
 TEST_F (SlopeSelectorTest, ClicksOnTheSelectedSegmentGapsAndCaptionSendNothing)
 {
     for (const auto& [x, y] : { std::pair { 60.0f, 30.0f }, { 42.0f, 30.0f }, { 78.5f, 20.0f }, { 60.0f, 75.0f }, { 2.0f, 30.0f } })
-        selector.mouseDown (mouseEventAt (selector, x, y));
+        selector.mouseDown (mouseEventAt (selector, { x, y }));
 
     EXPECT_EQ (host.gestures, 0);
     EXPECT_EQ (host.changes, 0);
@@ -134,17 +134,17 @@ TEST_F (SlopeSelectorTest, ClicksOnTheSelectedSegmentGapsAndCaptionSendNothing)
 
 TEST_F (SlopeSelectorTest, HoverFollowsThePointerAcrossSegmentsAndGaps)
 {
-    selector.mouseMove (mouseEventAt (selector, 90.0f, 30.0f));
+    selector.mouseMove (mouseEventAt (selector, { 90.0f, 30.0f }));
     EXPECT_FALSE (selector.hovers[0].target);
     EXPECT_FALSE (selector.hovers[1].target);
     EXPECT_TRUE (selector.hovers[2].target);
 
-    selector.mouseMove (mouseEventAt (selector, 78.0f, 30.0f));
+    selector.mouseMove (mouseEventAt (selector, { 78.0f, 30.0f }));
     for (const auto& hover : selector.hovers)
         EXPECT_FALSE (hover.target);
 
-    selector.mouseMove (mouseEventAt (selector, 50.0f, 30.0f));
-    selector.mouseExit (mouseEventAt (selector, 50.0f, 30.0f));
+    selector.mouseMove (mouseEventAt (selector, { 50.0f, 30.0f }));
+    selector.mouseExit (mouseEventAt (selector, { 50.0f, 30.0f }));
     for (const auto& hover : selector.hovers)
         EXPECT_FALSE (hover.target);
 }

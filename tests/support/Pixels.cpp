@@ -59,29 +59,54 @@ juce::Colour brightest (const juce::Image& image, juce::Rectangle<int> area, juc
     return result;
 }
 
-juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
-                                int tolerance)
+juce::Rectangle<int> boundsWhere (const juce::Image& image, juce::Rectangle<int> area,
+                                  const std::function<bool (juce::Colour)>& test)
 {
     juce::Rectangle<int> bounds;
 
     forEachPixel (image, area, [&] (int x, int y, juce::Colour c)
     {
-        if (! within (c, background, tolerance))
-            bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+        if (test (c))
+            bounds = bounds.getUnion ({ x, y, 1, 1 });
     });
 
     return bounds;
 }
 
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
+                                int tolerance)
+{
+    return boundsWhere (image, area, [&] (juce::Colour c) { return ! within (c, background, tolerance); });
+}
+
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    forEachPixel (a, area, [&] (int x, int y, juce::Colour c) { count += c != b.getPixelAt (x, y) ? 1 : 0; });
+    return count;
+}
+
+bool isReddish (juce::Colour colour)
+{
+    return colour.getRed() - colour.getGreen() > 40;
+}
+
 testing::AssertionResult looksLike (juce::Colour actual, juce::Colour expected, int tolerance)
 {
-    const auto close = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
-
-    if (close (actual.getRed(), expected.getRed()) && close (actual.getGreen(), expected.getGreen())
-        && close (actual.getBlue(), expected.getBlue()) && close (actual.getAlpha(), expected.getAlpha()))
+    if (within (actual, expected, tolerance) && std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance)
         return testing::AssertionSuccess();
 
     return testing::AssertionFailure() << "colour " << actual.toString() << " is not within " << tolerance << " of "
                                        << expected.toString();
+}
+
+void saveForInspection (const juce::Image& image, const juce::String& name)
+{
+    const juce::File directory (HPF_TEST_OUTPUT_DIR);
+    directory.createDirectory();
+    const auto file = directory.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 } // namespace testsupport

@@ -26,8 +26,21 @@ int countLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour
     covers a whole pixel; anti-aliased edges only blend toward it. */
 juce::Colour brightest (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
 
+/** Bounds of the area's pixels for which the test holds; empty if there are none. */
+juce::Rectangle<int> boundsWhere (const juce::Image& image, juce::Rectangle<int> area,
+                                  const std::function<bool (juce::Colour)>& test);
+
 /** Bounds of the area's pixels that differ from the background by more than
     the tolerance in some channel; empty if there are none. */
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
                                 int tolerance = 24);
+
+/** Counts the pixels of the area that differ between two images of the same size. */
+int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
+/** True where red clearly outweighs green: the red test accent, never a palette grey. */
+bool isReddish (juce::Colour colour);
+
+/** Writes the image as a PNG of this name into the test output folder, for people to look at. */
+void saveForInspection (const juce::Image& image, const juce::String& name);
 } // namespace testsupport

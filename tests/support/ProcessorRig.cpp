@@ -8,6 +8,11 @@ void setParameter (FilterAudioProcessor& processor, const juce::String& id, floa
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
+float plainValue (FilterAudioProcessor& processor, const juce::String& id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
 void applySettings (FilterAudioProcessor& processor, const EngineSettings& settings)
 {
     setParameter (processor, "cutoff", settings.cutoff);
@@ -76,6 +81,27 @@ juce::AudioBuffer<float> sineBuffer (int numChannels, int numSamples, double fre
             buffer.setSample (ch, n, amplitude * (float) std::cos (omega * n + ch));
 
     return buffer;
+}
+
+void playNoise (juce::AudioProcessor& processor, int blockSize, int numBlocks, juce::int64 seed)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (seed);
+    float low = 0.0f;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int n = 0; n < blockSize; ++n)
+        {
+            const auto white = 2.0f * random.nextFloat() - 1.0f;
+            low += 0.05f * (white - low);
+            buffer.setSample (0, n, 0.2f * white + 0.8f * low);
+            buffer.setSample (1, n, 0.2f * white + 0.8f * low);
+        }
+
+        processor.processBlock (buffer, midi);
+    }
 }
 
 float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int firstSample)

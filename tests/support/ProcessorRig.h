@@ -18,6 +18,9 @@ struct EngineSettings
 /** Sets a parameter as a host would, from its plain value. */
 void setParameter (FilterAudioProcessor& processor, const juce::String& id, float plainValue);
 
+/** The parameter's present plain value, as the audio thread reads it. */
+float plainValue (FilterAudioProcessor& processor, const juce::String& id);
+
 void applySettings (FilterAudioProcessor& processor, const EngineSettings& settings);
 
 /** A processor holding the settings from the start, prepared as a host would,
@@ -38,6 +41,10 @@ juce::AudioBuffer<float> noiseBuffer (int numChannels, int numSamples, float amp
 /** A sine of the given frequency on every channel, channel c shifted by c radians. */
 juce::AudioBuffer<float> sineBuffer (int numChannels, int numSamples, double frequency, double sampleRate,
                                      float amplitude = 1.0f);
+
+/** Plays noise louder at low frequencies, as music is, through a prepared
+    stereo processor: numBlocks blocks of blockSize, the same for a given seed. */
+void playNoise (juce::AudioProcessor& processor, int blockSize, int numBlocks, juce::int64 seed);
 
 /** Largest absolute difference between two buffers of the same shape,
     over the samples from firstSample on. */

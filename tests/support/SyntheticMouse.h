@@ -6,10 +6,9 @@ namespace testsupport
 {
 /** A mouse event at a position in the component's own coordinates, to hand
     straight to one of its mouse handlers. */
-inline juce::MouseEvent mouseEventAt (juce::Component& component, float x, float y)
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position, int numberOfClicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> position { x, y };
 
     return { juce::Desktop::getInstance().getMainMouseSource(),
              position,
@@ -24,7 +23,7 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, float x, float
              now,
              position,
              now,
-             1,
+             numberOfClicks,
              false };
 }
 } // namespace testsupport
