@@ -4,7 +4,7 @@
 // under ThreadSanitizer, where any data race or lock-order problem fails it.
 
 #include "PluginProcessor.h"
-#include "support/MessagePump.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ protected:
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             ASSERT_NE (editor, nullptr);
             editor->setVisible (true);
-            testsupport::pumpMessages (40);
+            testsupport::pumpMessagesFor (40);
             editor->createComponentSnapshot (editor->getLocalBounds());
         }
     }

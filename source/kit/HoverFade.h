@@ -23,6 +23,9 @@ public:
     /** Drops the highlight at once. */
     void reset();
 
+    /** One fade step, 60 times a second while gliding. */
+    void timerCallback() override;
+
     std::function<void()> onChange;
     double seconds = 0.2;
     bool target = false;
@@ -30,8 +33,6 @@ public:
     juce::Colour accent;
 
 private:
-    void timerCallback() override;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HoverFade)
 };
 } // namespace zelkor

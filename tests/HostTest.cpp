@@ -1,0 +1,348 @@
+#include "FilterDesign.h"
+#include "support/HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+// The SDK's headers are not ours to fix.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <cmath>
+
+// The plug-in as a DAW meets it: the built bundle loaded through JUCE's VST3 hosting.
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    Visitor visitor;
+    instance.getExtensions (visitor);
+    return visitor.component;
+}
+
+juce::String toJuceString (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+constexpr Steinberg::uint32 fourCharCode (const char (&code)[5])
+{
+    return ((Steinberg::uint32) (unsigned char) code[0] << 24) | ((Steinberg::uint32) (unsigned char) code[1] << 16)
+         | ((Steinberg::uint32) (unsigned char) code[2] << 8) | (Steinberg::uint32) (unsigned char) code[3];
+}
+} // namespace
+
+TEST (HostTest, IdentityIsWhatAHostScanReports)
+{
+    const auto description = HostedPlugin::describe();
+
+    EXPECT_EQ (description.name, "Highpass Filter");
+    EXPECT_EQ (description.manufacturerName, "Zelkor Vantry");
+    EXPECT_EQ (description.version, "0.1.4");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_TRUE (juce::StringArray::fromTokens (description.category, "|", "").contains ("Fx"));
+    EXPECT_TRUE (juce::StringArray::fromTokens (description.category, "|", "").contains ("Filter"));
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Highpass Filter");
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST (HostTest, ClassIdentifiersComeFromTheManufacturerAndPluginCodes)
+{
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE (plugin, nullptr);
+    auto* component = componentOf (*plugin);
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::TUID controllerId {};
+    ASSERT_EQ (component->getControllerClassId (controllerId), Steinberg::kResultOk);
+    const auto controller = Steinberg::FUID::fromTUID (controllerId);
+    EXPECT_EQ (controller.getLong3(), fourCharCode ("Zelk"));
+    EXPECT_EQ (controller.getLong4(), fourCharCode ("Hpf1"));
+
+    // The JUCE client's component class is {ABCDEF01, 9182FAEB, 'Zelk', 'Hpf1'};
+    // a host's scan folds those four words into the id that projects store.
+    Steinberg::uint32 expectedId = 0;
+
+    for (auto word : { 0xABCDEF01u, 0x9182FAEBu, fourCharCode ("Zelk"), fourCharCode ("Hpf1") })
+        expectedId = expectedId * 31 + word;
+
+    EXPECT_EQ (HostedPlugin::describe().uniqueId, (int) expectedId);
+}
+
+TEST (HostTest, ProgramListHoldsOneProgramNamedDefault)
+{
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE (plugin, nullptr);
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (componentOf (*plugin));
+    ASSERT_TRUE (units);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    ASSERT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (toJuceString (name), "Default");
+}
+
+TEST (HostTest, ParametersAreListedWithTheirNamesUnitsAndDefaults)
+{
+    struct Expected
+    {
+        const char* name;
+        const char* label;
+        float defaultValue; // normalised
+        const char* defaultText;
+        int numSteps; // 0: presented to the host as continuous
+    };
+
+    const Expected expected[] = {
+        { "Cutoff", "", 0.0f, "20.0 Hz", 0 },
+        { "Resonance", "%", 0.0f, "0 %", 0 },
+        { "Slope", "", 0.0f, "6 dB/oct", 3 },
+        { "Mix", "%", 1.0f, "100 %", 0 },
+        { "Output", "dB", 0.5f, "0.0 dB", 0 },
+    };
+
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+
+    // The five of the plug-in come first, in order; the VST3 client adds only its bypass.
+    ASSERT_EQ (parameters.size(), 6);
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[5]);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto& e = expected[i];
+        const auto& parameter = *parameters[i];
+        SCOPED_TRACE (e.name);
+
+        EXPECT_EQ (parameter.getName (100), e.name);
+        EXPECT_EQ (parameter.getLabel(), e.label);
+        EXPECT_NEAR (parameter.getDefaultValue(), e.defaultValue, 1.0e-6f);
+        EXPECT_NEAR (parameter.getValue(), e.defaultValue, 1.0e-6f);
+        EXPECT_EQ (parameter.getCurrentValueAsText(), e.defaultText);
+        EXPECT_TRUE (parameter.isAutomatable());
+
+        EXPECT_EQ (parameter.isDiscrete(), e.numSteps > 0);
+
+        if (e.numSteps > 0)
+        {
+            EXPECT_EQ (parameter.getNumSteps(), e.numSteps);
+        }
+    }
+}
+
+TEST (HostTest, ParameterTextsAreTheSameThroughTheHost)
+{
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE (plugin, nullptr);
+
+    struct ValueText
+    {
+        const char* name;
+        float value; // normalised
+        const char* text;
+    };
+
+    const ValueText shown[] = {
+        { "Cutoff", 0.0f, "20.0 Hz" },      { "Cutoff", 1.0f, "20.00 kHz" },  { "Resonance", 0.125f, "12 %" },
+        { "Resonance", 0.135f, "14 %" },    { "Slope", 0.5f, "12 dB/oct" },   { "Slope", 1.0f, "24 dB/oct" },
+        { "Mix", 0.5f, "50 %" },            { "Output", 0.0f, "-24.0 dB" },   { "Output", 1.0f, "+24.0 dB" },
+        { "Output", 27.0f / 48.0f, "+3.0 dB" },
+    };
+
+    for (const auto& s : shown)
+    {
+        if (auto* parameter = HostedPlugin::parameter (*plugin, s.name))
+        {
+            EXPECT_EQ (parameter->getText (s.value, 100), s.text) << s.name << " at " << s.value;
+        }
+    }
+
+    auto* cutoff = HostedPlugin::parameter (*plugin, "Cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    const auto fifteenHundred = cutoff->getValueForText ("1500");
+    EXPECT_GT (fifteenHundred, 0.0f);
+    EXPECT_EQ (cutoff->getValueForText ("1.5 kHz"), fifteenHundred);
+    EXPECT_EQ (cutoff->getValueForText ("1.5k"), fifteenHundred);
+    EXPECT_EQ (cutoff->getText (fifteenHundred, 100), "1.50 kHz");
+    // The stored skew puts 632 Hz at the middle of the knob's travel.
+    EXPECT_NEAR (cutoff->getValueForText ("632 Hz"), 0.5f, 1.0e-3f);
+
+    auto* output = HostedPlugin::parameter (*plugin, "Output");
+    ASSERT_NE (output, nullptr);
+    EXPECT_NEAR (output->getValueForText ("+3 dB"), 27.0f / 48.0f, 1.0e-6f);
+    EXPECT_NEAR (output->getValueForText ("-6.5"), 17.5f / 48.0f, 1.0e-6f);
+}
+
+TEST (HostTest, OnlyMatchingMonoOrStereoBusesAreAccepted)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Layout
+    {
+        Set input, output;
+        bool accepted;
+    };
+
+    const Layout layouts[] = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::createLCR(), Set::createLCR(), false },
+        { Set::quadraphonic(), Set::quadraphonic(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+        { Set::stereo(), Set::create5point1(), false },
+    };
+
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE (plugin, nullptr);
+
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE ((layout.input.getDescription() + " to " + layout.output.getDescription()).toStdString());
+        const auto before = plugin->getBusesLayout();
+
+        juce::AudioProcessor::BusesLayout requested;
+        requested.inputBuses.add (layout.input);
+        requested.outputBuses.add (layout.output);
+
+        EXPECT_EQ (plugin->setBusesLayout (requested), layout.accepted);
+        EXPECT_TRUE (plugin->getBusesLayout() == (layout.accepted ? requested : before));
+    }
+}
+
+namespace
+{
+/** Amplitude of the sine at this frequency in the samples, by correlation over
+    a whole number of its periods.
+*/
+double amplitudeAt (const std::vector<float>& samples, double frequency, double sampleRate)
+{
+    double inPhase = 0.0, quadrature = 0.0;
+
+    for (size_t n = 0; n < samples.size(); ++n)
+    {
+        const auto angle = 2.0 * pi * frequency * (double) n / sampleRate;
+        inPhase += samples[n] * std::cos (angle);
+        quadrature += samples[n] * std::sin (angle);
+    }
+
+    return 2.0 * std::hypot (inPhase, quadrature) / (double) samples.size();
+}
+} // namespace
+
+TEST (HostTest, ProcessesAudioAsTheResponseModelPredicts)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr double amplitude = 0.25;
+    // Settling time first, then exactly one second: 50 and 5000 periods.
+    constexpr int settleSamples = 24000;
+    constexpr int measuredSamples = 48000;
+
+    for (const auto& channels : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
+    {
+        SCOPED_TRACE (channels.getDescription().toStdString());
+        auto plugin = HostedPlugin::loadPrepared (channels, sampleRate, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        HostedPlugin::setParameterText (*plugin, "Cutoff", "1 kHz");
+        HostedPlugin::setParameterText (*plugin, "Slope", "24 dB/oct");
+
+        const auto numChannels = channels.size();
+        std::vector<std::vector<float>> output ((size_t) numChannels);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < settleSamples + measuredSamples; start += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto t = (double) (start + i) / sampleRate;
+                const auto x = amplitude * (std::sin (2.0 * pi * 50.0 * t) + std::sin (2.0 * pi * 5000.0 * t));
+
+                for (int c = 0; c < numChannels; ++c)
+                    buffer.setSample (c, i, (float) x);
+            }
+
+            plugin->processBlock (buffer, midi);
+
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    if (start + i >= settleSamples && start + i < settleSamples + measuredSamples)
+                        output[(size_t) c].push_back (buffer.getSample (c, i));
+        }
+
+        for (const auto& channel : output)
+        {
+            ASSERT_EQ ((int) channel.size(), measuredSamples);
+
+            for (const auto frequency : { 50.0, 5000.0 })
+            {
+                const auto model = std::abs (filterdesign::filterResponse (frequency, 1000.0, sampleRate, 2, 0.0f));
+                const auto measured = amplitudeAt (channel, frequency, sampleRate) / amplitude;
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (measured, -300.0),
+                             juce::Decibels::gainToDecibels (model, -300.0), 0.5)
+                    << frequency << " Hz";
+            }
+        }
+    }
+}
+
+TEST (HostTest, StateSurvivesARoundTripThroughTheHost)
+{
+    auto original = HostedPlugin::load();
+    ASSERT_NE (original, nullptr);
+
+    const std::pair<const char*, const char*> settings[] = {
+        { "Cutoff", "2.5 kHz" }, { "Resonance", "40" }, { "Slope", "12 dB/oct" }, { "Mix", "75" }, { "Output", "-3" },
+    };
+
+    for (const auto& [name, text] : settings)
+        HostedPlugin::setParameterText (*original, name, text);
+
+    juce::MemoryBlock saved;
+    original->getStateInformation (saved);
+
+    auto restored = HostedPlugin::load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    juce::MemoryBlock savedAgain;
+    restored->getStateInformation (savedAgain);
+    EXPECT_TRUE (saved == savedAgain) << "the restored instance saves different bytes";
+
+    const std::pair<const char*, const char*> shown[] = {
+        { "Cutoff", "2.50 kHz" }, { "Resonance", "40 %" }, { "Slope", "12 dB/oct" }, { "Mix", "75 %" }, { "Output", "-3.0 dB" },
+    };
+
+    for (const auto& [name, text] : shown)
+    {
+        auto* before = HostedPlugin::parameter (*original, name);
+        auto* after = HostedPlugin::parameter (*restored, name);
+        ASSERT_TRUE (before != nullptr && after != nullptr);
+        EXPECT_EQ (after->getValue(), before->getValue()) << name;
+        EXPECT_EQ (after->getCurrentValueAsText(), text) << name;
+    }
+}

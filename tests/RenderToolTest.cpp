@@ -1,0 +1,489 @@
+#include "FilterDesign.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The shipped hpf-render program, run as a user runs it, on files written here.
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+constexpr double toneAmplitude = 0.25;
+
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String text; ///< whatever the captured stream carried
+};
+
+/** Runs hpf-render and captures one of its streams (JUCE merges the two if both are asked for). */
+ToolRun runTool (const juce::StringArray& arguments, int stream)
+{
+    juce::StringArray command { HPF_RENDER_TOOL };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+
+    if (! process.start (command, stream))
+    {
+        ADD_FAILURE() << "cannot start " << HPF_RENDER_TOOL;
+        return {};
+    }
+
+    ToolRun run;
+    run.text = process.readAllProcessOutput();
+
+    if (! process.waitForProcessToFinish (120000))
+    {
+        process.kill();
+        ADD_FAILURE() << "hpf-render did not finish";
+        return run;
+    }
+
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+/** The lines of a stream's text, dropping only the final line break. */
+juce::StringArray linesOf (const juce::String& text)
+{
+    return juce::StringArray::fromLines (text.endsWith ("\n") ? text.dropLastCharacters (1) : text);
+}
+
+using Signal = std::function<double (double seconds)>;
+
+double lowAndHighTones (double t)
+{
+    return toneAmplitude * (std::sin (2.0 * pi * 50.0 * t) + std::sin (2.0 * pi * 5000.0 * t));
+}
+
+double lowTone (double t)
+{
+    return toneAmplitude * std::sin (2.0 * pi * 50.0 * t);
+}
+
+struct AudioFileKind
+{
+    juce::String format; ///< "WAV" or "AIFF"
+    double sampleRate;
+    int numChannels;
+    int bitsPerSample;
+};
+
+std::unique_ptr<juce::AudioFormat> formatNamed (const juce::String& name)
+{
+    if (name == "AIFF")
+        return std::make_unique<juce::AiffAudioFormat>();
+
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
+void writeAudio (const juce::File& file, const AudioFileKind& kind, double seconds, const Signal& signal)
+{
+    file.deleteFile();
+    auto format = formatNamed (kind.format);
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), kind.sampleRate,
+                                                                              (unsigned int) kind.numChannels,
+                                                                              kind.bitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+    {
+        ADD_FAILURE() << "cannot write " << file.getFullPathName();
+        return;
+    }
+
+    stream.release();
+    const auto numSamples = juce::roundToInt (seconds * kind.sampleRate);
+    juce::AudioBuffer<float> buffer (kind.numChannels, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int c = 0; c < kind.numChannels; ++c)
+            buffer.setSample (c, i, (float) signal ((double) i / kind.sampleRate));
+
+    writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+}
+
+std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+}
+
+/** Amplitude of the sine at this frequency over the samples, by correlation. */
+double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int numSamples,
+                    double frequency, double sampleRate)
+{
+    double inPhase = 0.0, quadrature = 0.0;
+
+    for (int i = start; i < start + numSamples; ++i)
+    {
+        const auto angle = 2.0 * pi * frequency * (double) i / sampleRate;
+        inPhase += buffer.getSample (channel, i) * std::cos (angle);
+        quadrature += buffer.getSample (channel, i) * std::sin (angle);
+    }
+
+    return 2.0 * std::hypot (inPhase, quadrature) / (double) numSamples;
+}
+
+juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> buffer ((int) reader.numChannels, (int) reader.lengthInSamples);
+    reader.read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return buffer;
+}
+
+/** Every file under a folder, hidden ones included, with its bytes. */
+std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+    {
+        juce::MemoryBlock bytes;
+
+        if (entry.getFile().existsAsFile())
+            entry.getFile().loadFileAsData (bytes);
+
+        files[entry.getFile().getRelativePathFrom (folder)] = bytes;
+    }
+
+    return files;
+}
+
+class RenderToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = juce::File (HPF_TEST_OUTPUT_DIR).getChildFile ("RenderToolTest").getChildFile (test->name());
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+    }
+
+    juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (RenderToolTest, KeepsTheFileFormatAndRemovesTheLowTone)
+{
+    const AudioFileKind kinds[] = {
+        { "WAV", 44100.0, 2, 16 },  { "WAV", 48000.0, 1, 24 },  { "WAV", 96000.0, 2, 32 },
+        { "AIFF", 22050.0, 1, 16 }, { "AIFF", 48000.0, 2, 24 },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        const auto extension = kind.format == "WAV" ? ".wav" : ".aiff";
+        const auto name = kind.format + juce::String (kind.numChannels) + "ch" + juce::String (kind.bitsPerSample);
+        SCOPED_TRACE (name.toStdString());
+        const auto input = folder.getChildFile (name + extension);
+        const auto output = folder.getChildFile (name + "-out" + extension);
+        writeAudio (input, kind, 1.0, lowAndHighTones);
+
+        const auto run = runTool ({ input.getFullPathName(), output.getFullPathName(), "--cutoff", "1k", "--slope", "24" },
+                                  juce::ChildProcess::wantStdOut);
+        EXPECT_EQ (run.exitCode, 0);
+        const auto summary = linesOf (run.text);
+        ASSERT_EQ (summary.size(), 1) << run.text;
+        EXPECT_TRUE (summary[0].startsWith (output.getFullPathName()));
+        EXPECT_TRUE (summary[0].contains ("dBFS"));
+
+        const auto in = readerFor (input);
+        const auto out = readerFor (output);
+        ASSERT_TRUE (in != nullptr && out != nullptr);
+        EXPECT_EQ (out->getFormatName(), in->getFormatName());
+        EXPECT_EQ (out->sampleRate, kind.sampleRate);
+        EXPECT_EQ ((int) out->numChannels, kind.numChannels);
+        EXPECT_EQ ((int) out->bitsPerSample, kind.bitsPerSample);
+        EXPECT_EQ (out->usesFloatingPointData, in->usesFloatingPointData);
+        EXPECT_EQ (out->lengthInSamples, in->lengthInSamples);
+
+        // The second half second holds whole periods of both tones.
+        const auto rendered = readAll (*out);
+        const auto half = juce::roundToInt (kind.sampleRate / 2.0);
+
+        for (int c = 0; c < kind.numChannels; ++c)
+        {
+            const auto low = amplitudeAt (rendered, c, half, half, 50.0, kind.sampleRate) / toneAmplitude;
+            const auto high = amplitudeAt (rendered, c, half, half, 5000.0, kind.sampleRate) / toneAmplitude;
+            const auto highModel = std::abs (filterdesign::filterResponse (5000.0, 1000.0, kind.sampleRate, 2, 0.0f));
+
+            // The model's -104 dB lies below 16-bit resolution, so only a floor is checked.
+            EXPECT_LT (juce::Decibels::gainToDecibels (low), -70.0);
+            EXPECT_NEAR (juce::Decibels::gainToDecibels (high), juce::Decibels::gainToDecibels (highModel), 0.5);
+        }
+    }
+}
+
+TEST_F (RenderToolTest, TheFirstSampleAlreadyHearsTheSettings)
+{
+    // Without care the plug-in would glide from its default 20 Hz, 6 dB/oct over
+    // the first 20 ms and let the start of a low tone through.
+    const AudioFileKind kind { "WAV", 48000.0, 1, 24 };
+    writeAudio (folder.getChildFile ("low.wav"), kind, 0.1, lowTone);
+
+    const auto run = runTool ({ path ("low.wav"), path ("out.wav"), "--cutoff", "2k", "--slope", "24" },
+                              juce::ChildProcess::wantStdErr);
+    ASSERT_EQ (run.exitCode, 0) << run.text;
+
+    const auto out = readerFor (folder.getChildFile ("out.wav"));
+    ASSERT_NE (out, nullptr);
+    const auto rendered = readAll (*out);
+    const auto firstTwentyMs = (int) (0.02 * kind.sampleRate);
+    EXPECT_LT (rendered.getMagnitude (0, 0, firstTwentyMs), 0.05f * (float) toneAmplitude);
+}
+
+TEST_F (RenderToolTest, SavedStateRendersTheSameAgain)
+{
+    const AudioFileKind kind { "WAV", 48000.0, 2, 24 };
+    writeAudio (folder.getChildFile ("in.wav"), kind, 0.5, lowAndHighTones);
+
+    const auto first = runTool ({ path ("in.wav"), path ("first.wav"), "--cutoff", "1.5 kHz", "--slope", "12",
+                                  "--resonance", "60%", "--mix", "80", "--gain=-3dB", "--save-state", path ("s.vstpreset") },
+                                juce::ChildProcess::wantStdErr);
+    ASSERT_EQ (first.exitCode, 0) << first.text;
+
+    const auto again = runTool ({ path ("in.wav"), path ("again.wav"), "--load-state", path ("s.vstpreset") },
+                                juce::ChildProcess::wantStdErr);
+    ASSERT_EQ (again.exitCode, 0) << again.text;
+
+    const auto overridden = runTool ({ path ("in.wav"), path ("overridden.wav"), "--load-state", path ("s.vstpreset"),
+                                       "--cutoff", "100" },
+                                     juce::ChildProcess::wantStdErr);
+    ASSERT_EQ (overridden.exitCode, 0) << overridden.text;
+
+    juce::MemoryBlock firstBytes, againBytes, overriddenBytes;
+    folder.getChildFile ("first.wav").loadFileAsData (firstBytes);
+    folder.getChildFile ("again.wav").loadFileAsData (againBytes);
+    folder.getChildFile ("overridden.wav").loadFileAsData (overriddenBytes);
+    EXPECT_TRUE (firstBytes == againBytes);
+    EXPECT_FALSE (firstBytes == overriddenBytes);
+}
+
+TEST_F (RenderToolTest, HelpNamesTheFormatsAndOptions)
+{
+    const auto run = runTool ({ "--help" }, juce::ChildProcess::wantStdOut);
+    EXPECT_EQ (run.exitCode, 0);
+
+    for (const auto* text : { "WAV", "AIFF", "no FLAC", "--cutoff", "--slope", "--resonance", "--mix", "--gain",
+                              "--block-size", "--load-state", "--save-state", "--plugin" })
+        EXPECT_TRUE (run.text.contains (text)) << text;
+}
+
+namespace
+{
+struct BadRun
+{
+    const char* what;
+    /** Writes what the case needs into the folder and returns the arguments. */
+    std::function<juce::StringArray (const juce::File& folder)> prepare;
+    const char* messageMentions;
+};
+
+const AudioFileKind stereoWav { "WAV", 48000.0, 2, 16 };
+
+juce::StringArray withGoodInput (const juce::File& folder, juce::StringArray options)
+{
+    writeAudio (folder.getChildFile ("in.wav"), stereoWav, 0.2, lowAndHighTones);
+    options.insert (0, folder.getChildFile ("out.wav").getFullPathName());
+    options.insert (0, folder.getChildFile ("in.wav").getFullPathName());
+    return options;
+}
+
+juce::StringArray renderOf (const juce::File& input, const juce::File& folder)
+{
+    return { input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() };
+}
+
+const BadRun badRuns[] = {
+    { "missing input", [] (const juce::File& f) { return renderOf (f.getChildFile ("missing.wav"), f); }, "does not exist" },
+    { "folder as input",
+      [] (const juce::File& f)
+      {
+          f.getChildFile ("take.wav").createDirectory();
+          return renderOf (f.getChildFile ("take.wav"), f);
+      },
+      "folder" },
+    { "empty file",
+      [] (const juce::File& f)
+      {
+          f.getChildFile ("empty.wav").create();
+          return renderOf (f.getChildFile ("empty.wav"), f);
+      },
+      "empty" },
+    { "truncated file",
+      [] (const juce::File& f)
+      {
+          const auto file = f.getChildFile ("cut.wav");
+          writeAudio (file, stereoWav, 0.5, lowAndHighTones);
+          juce::MemoryBlock bytes;
+          file.loadFileAsData (bytes);
+          file.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+          return renderOf (file, f);
+      },
+      "truncated" },
+    { "AIFF named .wav",
+      [] (const juce::File& f)
+      {
+          const auto aiff = f.getChildFile ("made.aiff");
+          writeAudio (aiff, { "AIFF", 48000.0, 2, 16 }, 0.2, lowAndHighTones);
+          aiff.moveFileTo (f.getChildFile ("mislabelled.wav"));
+          return renderOf (f.getChildFile ("mislabelled.wav"), f);
+      },
+      "AIFF" },
+    { "text named .wav",
+      [] (const juce::File& f)
+      {
+          f.getChildFile ("notes.wav").replaceWithText ("these are not samples\n");
+          return renderOf (f.getChildFile ("notes.wav"), f);
+      },
+      "not a WAV or AIFF" },
+    { "FLAC file",
+      [] (const juce::File& f)
+      {
+          f.getChildFile ("song.flac").replaceWithText ("fLaC and then some stream info");
+          return renderOf (f.getChildFile ("song.flac"), f);
+      },
+      "FLAC" },
+    { "three channels",
+      [] (const juce::File& f)
+      {
+          writeAudio (f.getChildFile ("three.wav"), { "WAV", 48000.0, 3, 16 }, 0.2, lowAndHighTones);
+          return renderOf (f.getChildFile ("three.wav"), f);
+      },
+      "3 channels" },
+    { "state file that is not a state",
+      [] (const juce::File& f)
+      {
+          f.getChildFile ("junk.vstpreset").replaceWithText ("not a preset at all");
+          return withGoodInput (f, { "--load-state", f.getChildFile ("junk.vstpreset").getFullPathName() });
+      },
+      "not a saved state" },
+    { "state file that is missing",
+      [] (const juce::File& f) { return withGoodInput (f, { "--load-state", f.getChildFile ("gone.vstpreset").getFullPathName() }); },
+      "does not exist" },
+    { "unknown option", [] (const juce::File& f) { return withGoodInput (f, { "--colour", "blue" }); }, "unknown option" },
+    { "option without value", [] (const juce::File& f) { return withGoodInput (f, { "--cutoff" }); }, "needs a value" },
+    { "cutoff too high", [] (const juce::File& f) { return withGoodInput (f, { "--cutoff", "25k" }); }, "out of range" },
+    { "cutoff too low", [] (const juce::File& f) { return withGoodInput (f, { "--cutoff", "10 Hz" }); }, "out of range" },
+    { "cutoff unparsable", [] (const juce::File& f) { return withGoodInput (f, { "--cutoff", "abc" }); }, "cannot read" },
+    { "slope not offered", [] (const juce::File& f) { return withGoodInput (f, { "--slope", "18" }); }, "6, 12 or 24" },
+    { "resonance too high", [] (const juce::File& f) { return withGoodInput (f, { "--resonance", "101" }); }, "out of range" },
+    { "mix unparsable", [] (const juce::File& f) { return withGoodInput (f, { "--mix", "5x" }); }, "cannot read" },
+    { "mix below zero", [] (const juce::File& f) { return withGoodInput (f, { "--mix=-1" }); }, "out of range" },
+    { "gain too high", [] (const juce::File& f) { return withGoodInput (f, { "--gain", "+30 dB" }); }, "out of range" },
+    { "gain empty", [] (const juce::File& f) { return withGoodInput (f, { "--gain=" }); }, "cannot read" },
+    { "block size zero", [] (const juce::File& f) { return withGoodInput (f, { "--block-size", "0" }); }, "out of range" },
+    { "output is the input",
+      [] (const juce::File& f)
+      {
+          auto arguments = withGoodInput (f, {});
+          arguments.set (1, arguments[0]);
+          return arguments;
+      },
+      "is the input" },
+    { "output is the input spelled differently",
+      [] (const juce::File& f)
+      {
+          auto arguments = withGoodInput (f, {});
+          f.getChildFile ("sub").createDirectory();
+          arguments.set (1, f.getFullPathName() + "/./sub/../in.wav");
+          return arguments;
+      },
+      "is the input" },
+    { "output is a link to the input",
+      [] (const juce::File& f)
+      {
+          auto arguments = withGoodInput (f, {});
+          f.getChildFile ("in.wav").createSymbolicLink (f.getChildFile ("link.wav"), true);
+          arguments.set (1, f.getChildFile ("link.wav").getFullPathName());
+          return arguments;
+      },
+      "is the input" },
+    { "output folder missing",
+      [] (const juce::File& f)
+      {
+          auto arguments = withGoodInput (f, {});
+          arguments.set (1, f.getChildFile ("nowhere/out.wav").getFullPathName());
+          return arguments;
+      },
+      "does not exist" },
+    { "output is a folder",
+      [] (const juce::File& f)
+      {
+          auto arguments = withGoodInput (f, {});
+          f.getChildFile ("out.wav").createDirectory();
+          return arguments;
+      },
+      "is a folder" },
+    { "output named for another format",
+      [] (const juce::File& f)
+      {
+          auto arguments = withGoodInput (f, {});
+          arguments.set (1, f.getChildFile ("out.aiff").getFullPathName());
+          return arguments;
+      },
+      "must end in .wav" },
+    { "bundle that is not a bundle",
+      [] (const juce::File& f) { return withGoodInput (f, { "--plugin", f.getFullPathName() }); },
+      "not a VST3 bundle" },
+};
+
+void expectOneLineFailureThatChangesNothing (const juce::File& folder, const juce::StringArray& arguments,
+                                             const juce::String& mention)
+{
+    const auto before = snapshot (folder);
+    const auto run = runTool (arguments, juce::ChildProcess::wantStdErr);
+    const auto lines = linesOf (run.text);
+
+    EXPECT_NE (run.exitCode, 0);
+    ASSERT_EQ (lines.size(), 1) << run.text;
+    EXPECT_TRUE (lines[0].startsWith ("hpf-render: ")) << lines[0];
+    EXPECT_TRUE (lines[0].contains (mention)) << lines[0];
+    EXPECT_TRUE (snapshot (folder) == before) << "files were written, changed or left behind";
+}
+} // namespace
+
+TEST_F (RenderToolTest, BadInputGivesOneLineAndChangesNothing)
+{
+    for (const auto& bad : badRuns)
+    {
+        SCOPED_TRACE (bad.what);
+        const auto caseFolder = folder.getChildFile (juce::String (bad.what).replaceCharacter (' ', '-'));
+        ASSERT_TRUE (caseFolder.createDirectory().wasOk());
+        expectOneLineFailureThatChangesNothing (caseFolder, bad.prepare (caseFolder), bad.messageMentions);
+    }
+}
+
+TEST_F (RenderToolTest, UnreadableInputAndUnwritableFolderAreRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+
+    const auto input = folder.getChildFile ("in.wav");
+    writeAudio (input, stereoWav, 0.2, lowAndHighTones);
+
+    const auto locked = folder.getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory().wasOk());
+    ASSERT_TRUE (locked.setReadOnly (true, false));
+    expectOneLineFailureThatChangesNothing (folder, { input.getFullPathName(), locked.getChildFile ("out.wav").getFullPathName() },
+                                            "cannot write");
+    locked.setReadOnly (false, false);
+
+    ASSERT_EQ (::chmod (input.getFullPathName().toRawUTF8(), 0), 0);
+    expectOneLineFailureThatChangesNothing (folder, { input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() },
+                                            "cannot read");
+    ::chmod (input.getFullPathName().toRawUTF8(), 0644);
+}

@@ -1,0 +1,51 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+juce::File HostedPlugin::bundle()
+{
+    return juce::File (HPF_VST3_BUNDLE);
+}
+
+juce::PluginDescription HostedPlugin::describe()
+{
+    juce::PluginDescription description;
+    const auto scanned = pluginhosting::scanBundle (bundle(), description);
+    EXPECT_TRUE (scanned.wasOk()) << scanned.getErrorMessage();
+    return description;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::load (double sampleRate, int blockSize)
+{
+    juce::String error;
+    auto instance = pluginhosting::loadBundle (bundle(), sampleRate, blockSize, error);
+    EXPECT_NE (instance.get(), nullptr) << error;
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::loadPrepared (const juce::AudioChannelSet& channels,
+                                                                       double sampleRate,
+                                                                       int blockSize)
+{
+    auto instance = load (sampleRate, blockSize);
+
+    if (instance != nullptr && ! pluginhosting::prepare (*instance, channels, sampleRate, blockSize))
+    {
+        ADD_FAILURE() << "the plug-in refused " << channels.getDescription();
+        return nullptr;
+    }
+
+    return instance;
+}
+
+juce::AudioProcessorParameter* HostedPlugin::parameter (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    auto* found = pluginhosting::findParameter (plugin, name);
+    EXPECT_NE (found, nullptr) << "no parameter named " << name;
+    return found;
+}
+
+void HostedPlugin::setParameterText (juce::AudioProcessor& plugin, const juce::String& name, const juce::String& text)
+{
+    EXPECT_TRUE (pluginhosting::setParameterText (plugin, name, text)) << "no parameter named " << name;
+}

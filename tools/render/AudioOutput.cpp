@@ -1,0 +1,48 @@
+#include "AudioOutput.h"
+
+#include "FilePaths.h"
+
+using filepaths::quoted;
+
+juce::Result AudioOutput::open (const juce::File& targetFile, juce::AudioFormat& format,
+                                const juce::AudioFormatReader& like)
+{
+    target = targetFile;
+    temporary = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
+
+    auto stream = temporary->getFile().createOutputStream();
+
+    if (stream == nullptr || stream->failedToOpen())
+        return juce::Result::fail ("cannot write to the output's folder " + quoted (target.getParentDirectory())
+                                   + (stream != nullptr ? ": " + stream->getStatus().getErrorMessage() : juce::String()));
+
+    writer.reset (format.createWriterFor (stream.get(), like.sampleRate, like.numChannels,
+                                          (int) like.bitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+        return juce::Result::fail ("cannot write " + juce::String (like.bitsPerSample) + "-bit "
+                                   + format.getFormatName() + "s like the input");
+
+    // The writer owns the stream from here on.
+    stream.release();
+    return juce::Result::ok();
+}
+
+juce::Result AudioOutput::write (const juce::AudioBuffer<float>& block, int numSamples)
+{
+    if (! writer->writeFromAudioSampleBuffer (block, 0, numSamples))
+        return juce::Result::fail ("writing the output failed (is the disk full?)");
+
+    return juce::Result::ok();
+}
+
+juce::Result AudioOutput::commit()
+{
+    // Deleting the writer completes the file's header.
+    writer.reset();
+
+    if (! temporary->overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot move the finished output to " + quoted (target));
+
+    return juce::Result::ok();
+}

@@ -1,0 +1,183 @@
+#include "AudioInput.h"
+#include "AudioOutput.h"
+#include "FilePaths.h"
+#include "PluginSession.h"
+#include "RenderLoop.h"
+#include "RenderOptions.h"
+
+#include <iostream>
+
+using filepaths::quoted;
+
+namespace
+{
+const juce::File defaultBundle { HPF_DEFAULT_BUNDLE };
+
+juce::Result checkOutput (const RenderOptions& options, const AudioInput& input)
+{
+    const auto& output = options.output;
+
+    if (output.isDirectory())
+        return juce::Result::fail ("output " + quoted (output) + " is a folder");
+
+    if (filepaths::isSameFile (output, options.input))
+        return juce::Result::fail ("output " + quoted (output) + " is the input file; choose another name");
+
+    if (! output.getParentDirectory().isDirectory())
+        return juce::Result::fail ("the output's folder " + quoted (output.getParentDirectory()) + " does not exist");
+
+    auto& format = input.getFormat();
+
+    if (! format.canHandleFile (output))
+        return juce::Result::fail ("output " + quoted (output) + " must end in "
+                                   + format.getFileExtensions().joinIntoString (" or ")
+                                   + ", since it will hold " + AudioInput::shortName (format) + " audio like the input");
+
+    return juce::Result::ok();
+}
+
+juce::Result readStateFile (const juce::File& file, juce::MemoryBlock& state)
+{
+    if (! file.existsAsFile())
+        return juce::Result::fail ("state file " + quoted (file)
+                                   + (file.isDirectory() ? " is a folder" : " does not exist"));
+
+    if (! file.loadFileAsData (state))
+        return juce::Result::fail ("cannot read state file " + quoted (file));
+
+    return juce::Result::ok();
+}
+
+juce::Result checkStateTarget (const RenderOptions& options)
+{
+    const auto& file = options.saveState;
+
+    if (file == juce::File())
+        return juce::Result::ok();
+
+    if (filepaths::isSameFile (file, options.input) || filepaths::isSameFile (file, options.output))
+        return juce::Result::fail ("state file " + quoted (file) + " would overwrite an audio file");
+
+    if (file.isDirectory())
+        return juce::Result::fail ("state file " + quoted (file) + " is a folder");
+
+    if (! file.getParentDirectory().isDirectory())
+        return juce::Result::fail ("the state file's folder " + quoted (file.getParentDirectory()) + " does not exist");
+
+    return juce::Result::ok();
+}
+
+juce::String describeRender (const RenderOptions& options, const AudioInput& input, const RenderLevels& levels)
+{
+    const auto& reader = input.getReader();
+
+    return options.output.getFullPathName() + ": "
+         + juce::String ((double) reader.lengthInSamples / reader.sampleRate, 2) + " s, "
+         + juce::String (reader.numChannels) + " ch, "
+         + juce::String (juce::roundToInt (reader.sampleRate)) + " Hz, "
+         + juce::String (reader.bitsPerSample) + "-bit " + AudioInput::shortName (input.getFormat())
+         + "; in " + levels.input.describe() + "; out " + levels.output.describe();
+}
+
+juce::Result render (const RenderOptions& options, juce::String& summary)
+{
+    AudioInput input;
+
+    if (auto result = input.open (options.input); result.failed())
+        return result;
+
+    if (auto result = checkOutput (options, input); result.failed())
+        return result;
+
+    if (auto result = checkStateTarget (options); result.failed())
+        return result;
+
+    juce::MemoryBlock loadedState;
+
+    if (options.loadState != juce::File())
+        if (auto result = readStateFile (options.loadState, loadedState); result.failed())
+            return result;
+
+    const auto& reader = input.getReader();
+    PluginSession session;
+
+    if (auto result = session.open (options.bundle, reader.sampleRate, (int) reader.numChannels, options.blockSize);
+        result.failed())
+        return result;
+
+    if (options.loadState != juce::File())
+        if (auto result = session.loadState (loadedState); result.failed())
+            return juce::Result::fail ("state file " + quoted (options.loadState) + " is " + result.getErrorMessage());
+
+    if (auto result = session.apply (options.settings); result.failed())
+        return result;
+
+    AudioOutput output;
+
+    if (auto result = output.open (options.output, input.getFormat(), reader); result.failed())
+        return result;
+
+    session.start();
+    RenderLevels levels;
+
+    if (auto result = renderFile (input, session, output, options.blockSize, levels); result.failed())
+        return result;
+
+    // The state is written beside its target first, so that either both files
+    // appear or, on failure, neither changes.
+    std::unique_ptr<juce::TemporaryFile> stateFile;
+
+    if (options.saveState != juce::File())
+    {
+        stateFile = std::make_unique<juce::TemporaryFile> (options.saveState, juce::TemporaryFile::useHiddenFile);
+        const auto state = session.saveState();
+
+        if (state.isEmpty() || ! stateFile->getFile().replaceWithData (state.getData(), state.getSize()))
+            return juce::Result::fail ("cannot write state file " + quoted (options.saveState));
+    }
+
+    if (auto result = output.commit(); result.failed())
+        return result;
+
+    if (stateFile != nullptr && ! stateFile->overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot move the saved state to " + quoted (options.saveState));
+
+    summary = describeRender (options, input, levels);
+    return juce::Result::ok();
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    // Hosted plug-ins expect a message thread; this one is it.
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    RenderOptions options;
+    auto result = RenderOptions::parse (arguments, defaultBundle, options);
+
+    if (result.wasOk() && options.showHelp)
+    {
+        std::cout << RenderOptions::usage (defaultBundle);
+        return 0;
+    }
+
+    juce::String summary;
+
+    if (result.wasOk())
+        result = render (options, summary);
+
+    if (result.failed())
+    {
+        // Exactly one line, whatever a library put into the message.
+        std::cerr << "hpf-render: " << result.getErrorMessage().replaceCharacters ("\r\n", "  ") << std::endl;
+        return 1;
+    }
+
+    std::cout << summary << std::endl;
+    return 0;
+}
