@@ -11,6 +11,7 @@ namespace
 const juce::Identifier stateVersionId { "stateVersion" };
 const juce::Identifier phaseViewId { "phaseView" };
 const juce::Identifier paramTag { "PARAM" };
+const juce::Identifier idId { "id" };
 const juce::Identifier valueId { "value" };
 
 // Stored rather than derived: it puts 632 Hz at the middle of the knob's travel.
@@ -35,7 +36,7 @@ float drawHue()
 float clampedHue (const juce::ValueTree& state)
 {
     const auto hue = (float) state.getProperty (zelkor::InstanceAccent::propertyId, 0.0);
-    return std::isfinite (hue) ? juce::jlimit (0.0f, 1.0f, hue) : 0.0f;
+    return std::isnan (hue) ? 0.0f : juce::jlimit (0.0f, 1.0f, hue);
 }
 
 // A stored "value" that is not a finite number counts as missing, so the
@@ -46,6 +47,20 @@ void dropNonFiniteValues (juce::ValueTree& state)
         if (child.hasType (paramTag) && child.hasProperty (valueId)
             && ! std::isfinite ((float) child.getProperty (valueId)))
             child.removeProperty (valueId, nullptr);
+}
+
+// The framework resets a parameter that a loaded state does not mention to its
+// default; a child carrying the present value keeps it where it is instead.
+void keepUnmentionedParameters (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+
+        if (! state.getChildWithProperty (idId, id).isValid())
+            state.appendChild (juce::ValueTree (paramTag, { { idId, id }, { valueId, parameters.getRawParameterValue (id)->load() } }),
+                               nullptr);
+    }
 }
 } // namespace
 
@@ -172,6 +187,7 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
     phaseView = juce::jlimit (0, 2, (int) state.getProperty (phaseViewId, 0));
 
     dropNonFiniteValues (state);
+    keepUnmentionedParameters (state, parameters);
     parameters.replaceState (state);
 }
 

@@ -13,6 +13,14 @@ float finiteOr (float value, float fallback)
 {
     return std::isfinite (value) ? value : fallback;
 }
+
+// Ends any glide and stands still at the value, with the glide length for what follows.
+template <typename Smoother>
+void restart (Smoother& smoother, int rampLength, float value)
+{
+    smoother.reset (rampLength);
+    smoother.setCurrentAndTargetValue (value);
+}
 } // namespace
 
 void FilterAudioProcessor::updateFilterCoefficients (float cutoff, float resonance)
@@ -56,21 +64,13 @@ void FilterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     const auto rampLength = (int) std::floor (sampleRate * glideSeconds);
     const auto targets = readTargets();
 
-    cutoffSmoother.reset (rampLength);
-    cutoffSmoother.setCurrentAndTargetValue (targets.cutoff);
-    resonanceSmoother.reset (rampLength);
-    resonanceSmoother.setCurrentAndTargetValue (targets.resonance);
-    mixSmoother.reset (rampLength);
-    mixSmoother.setCurrentAndTargetValue (targets.mix);
-    gainSmoother.reset (rampLength);
-    gainSmoother.setCurrentAndTargetValue (targets.gain);
-
-    slopeWeight6.reset (rampLength);
-    slopeWeight6.setCurrentAndTargetValue (targets.weight6);
-    slopeWeight12.reset (rampLength);
-    slopeWeight12.setCurrentAndTargetValue (targets.weight12);
-    slopeWeight24.reset (rampLength);
-    slopeWeight24.setCurrentAndTargetValue (targets.weight24);
+    restart (cutoffSmoother, rampLength, targets.cutoff);
+    restart (resonanceSmoother, rampLength, targets.resonance);
+    restart (mixSmoother, rampLength, targets.mix);
+    restart (gainSmoother, rampLength, targets.gain);
+    restart (slopeWeight6, rampLength, targets.weight6);
+    restart (slopeWeight12, rampLength, targets.weight12);
+    restart (slopeWeight24, rampLength, targets.weight24);
 
     updateFilterCoefficients (cutoffSmoother.getCurrentValue(), resonanceSmoother.getCurrentValue());
 }

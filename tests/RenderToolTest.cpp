@@ -467,20 +467,36 @@ TEST_F (RenderToolTest, BadInputGivesOneLineAndChangesNothing)
     }
 }
 
-TEST_F (RenderToolTest, UnreadableInputAndUnwritableFolderAreRefused)
+TEST_F (RenderToolTest, UnwritableOutputFolderIsRefused)
+{
+    const auto input = folder.getChildFile ("in.wav");
+    writeAudio (input, stereoWav, 0.2, lowAndHighTones);
+
+    // Permissions do not bind the superuser, who runs CI: there the kernel's own
+    // /proc, where nobody can create a file, stands in for a read-only folder.
+    const auto superuser = ::geteuid() == 0;
+    const auto locked = superuser ? juce::File ("/proc") : folder.getChildFile ("locked");
+
+    if (! superuser)
+    {
+        ASSERT_TRUE (locked.createDirectory().wasOk());
+        ASSERT_TRUE (locked.setReadOnly (true, false));
+    }
+
+    expectOneLineFailureThatChangesNothing (folder, { input.getFullPathName(), locked.getChildFile ("out.wav").getFullPathName() },
+                                            "cannot write");
+
+    if (! superuser)
+        locked.setReadOnly (false, false);
+}
+
+TEST_F (RenderToolTest, UnreadableInputIsRefused)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind the superuser";
 
     const auto input = folder.getChildFile ("in.wav");
     writeAudio (input, stereoWav, 0.2, lowAndHighTones);
-
-    const auto locked = folder.getChildFile ("locked");
-    ASSERT_TRUE (locked.createDirectory().wasOk());
-    ASSERT_TRUE (locked.setReadOnly (true, false));
-    expectOneLineFailureThatChangesNothing (folder, { input.getFullPathName(), locked.getChildFile ("out.wav").getFullPathName() },
-                                            "cannot write");
-    locked.setReadOnly (false, false);
 
     ASSERT_EQ (::chmod (input.getFullPathName().toRawUTF8(), 0), 0);
     expectOneLineFailureThatChangesNothing (folder, { input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() },

@@ -16,4 +16,11 @@ juce::Font Fonts::medium (float height)
 
     return font;
 }
+
+float Fonts::lineWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true).getWidth();
+}
 } // namespace zelkor

@@ -11,5 +11,9 @@ struct Fonts
 
     /** The "Medium" style where the typeface has one, else the regular style. */
     static juce::Font medium (float height);
+
+    /** Width of the text laid out on one line in the font: the bounding box of
+        its glyphs, 0 for an empty text. */
+    static float lineWidth (const juce::Font& font, const juce::String& text);
 };
 } // namespace zelkor

@@ -31,7 +31,11 @@ void SpectrumAnalyser::update (const AnalyserTap& tap)
     for (size_t k = 0; k < (size_t) numBins; ++k)
     {
         const auto magnitude = fftData[k] * magnitudeScale;
-        const auto level = magnitude > 0.0f ? std::max (20.0f * std::log10 (magnitude), floorDb) : floorDb;
+        // An overflowing transform gives an infinite level, which the release would turn
+        // into NaN for good: like NaN, it reads as the floor.
+        const auto level = magnitude > 0.0f && std::isfinite (magnitude)
+                               ? std::max (20.0f * std::log10 (magnitude), floorDb)
+                               : floorDb;
         auto& smoothed = smoothedDb[k];
 
         if (level > smoothed)

@@ -4,11 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testsupport
 {
-/** The component painted, children included, over an opaque background. */
-juce::Image renderOver (juce::Component& component, juce::Colour background);
+/** The component painted, children included, over an opaque background, at a
+    scale (more pixels per unit make thin strokes and small text measurable). */
+juce::Image renderOver (juce::Component& component, juce::Colour background, float scale = 1.0f);
 
 /** Passes when every channel of actual is within tolerance of expected. */
 testing::AssertionResult looksLike (juce::Colour actual, juce::Colour expected, int tolerance = 10);
+
+/** Pixels of the area (clipped to the image) for which the test holds. */
+int countWhere (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test);
+
+/** Pixels of the area whose every channel lies within tolerance of the colour. */
+int countLike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 6);
+
+/** The brightest pixel of the area, or the background if the area is empty.
+    Over a dark background it is the colour text was drawn in, where a glyph
+    covers a whole pixel; anti-aliased edges only blend toward it. */
+juce::Colour brightest (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
+
+/** Bounds of the area's pixels that differ from the background by more than
+    the tolerance in some channel; empty if there are none. */
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
+                                int tolerance = 24);
 } // namespace testsupport

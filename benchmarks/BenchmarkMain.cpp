@@ -1,0 +1,17 @@
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+// Benchmarks that build processors or paint components need the message
+// manager and the font system that a host would provide.
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,528 @@
+#include "PluginProcessor.h"
+#include "support/ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace
+{
+juce::RangedAudioParameter& parameter (FilterAudioProcessor& processor, const char* id)
+{
+    return *processor.parameters.getParameter (id);
+}
+
+float plainValue (FilterAudioProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+//==============================================================================
+TEST (PluginProcessor, PresentsItsIdentityToTheHost)
+{
+    FilterAudioProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "Highpass Filter");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    // An empty name for the only program fails the host's validation.
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+
+    ASSERT_EQ (processor.getBusCount (true), 1);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (processor.getBus (true, 0)->isEnabledByDefault());
+    EXPECT_TRUE (processor.getBus (false, 0)->isEnabledByDefault());
+}
+
+struct LayoutCase
+{
+    juce::AudioChannelSet input, output;
+    bool supported;
+};
+
+class BusLayout : public testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P (BusLayout, IsAcceptedExactlyForMonoOrStereoOnBothSides)
+{
+    const auto& c = GetParam();
+    FilterAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (c.input);
+    layout.outputBuses.add (c.output);
+
+    EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.supported)
+        << c.input.getDescription() << " -> " << c.output.getDescription();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PluginProcessor, BusLayout,
+    testing::Values (LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
+                     LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+                     LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+                     LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
+                     LayoutCase { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false },
+                     LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false },
+                     LayoutCase { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), false },
+                     LayoutCase { juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::quadraphonic(), false },
+                     LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false }));
+
+//==============================================================================
+struct FloatParameterCase
+{
+    const char* id;
+    const char* name;
+    float start, end, interval, skew, defaultValue;
+    const char* label;
+};
+
+class FloatParameter : public testing::TestWithParam<FloatParameterCase>
+{
+};
+
+TEST_P (FloatParameter, HasItsNameRangeStepDefaultAndLabel)
+{
+    const auto& c = GetParam();
+    FilterAudioProcessor processor;
+    auto* p = dynamic_cast<juce::AudioParameterFloat*> (processor.parameters.getParameter (c.id));
+
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getName (100), c.name);
+    EXPECT_EQ (p->range.start, c.start);
+    EXPECT_EQ (p->range.end, c.end);
+    EXPECT_FLOAT_EQ (p->range.interval, c.interval);
+    EXPECT_FLOAT_EQ (p->range.skew, c.skew);
+    EXPECT_FALSE (p->range.symmetricSkew);
+    EXPECT_FLOAT_EQ (p->convertFrom0to1 (static_cast<juce::AudioProcessorParameter*> (p)->getDefaultValue()), c.defaultValue);
+    EXPECT_FLOAT_EQ (plainValue (processor, c.id), c.defaultValue);
+    EXPECT_EQ (p->getLabel(), c.label);
+    EXPECT_EQ (p->getVersionHint(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (PluginProcessor, FloatParameter,
+                          testing::Values (FloatParameterCase { "cutoff", "Cutoff", 20.0f, 20000.0f, 0.0f, 0.19885139f, 20.0f, "" },
+                                           FloatParameterCase { "resonance", "Resonance", 0.0f, 100.0f, 0.1f, 1.0f, 0.0f, "%" },
+                                           FloatParameterCase { "mix", "Mix", 0.0f, 100.0f, 0.1f, 1.0f, 100.0f, "%" },
+                                           FloatParameterCase { "output", "Output", -24.0f, 24.0f, 0.1f, 1.0f, 0.0f, "dB" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.id); });
+
+TEST (PluginProcessor, SlopeIsAChoiceOfThreeStartingAtSixDecibels)
+{
+    FilterAudioProcessor processor;
+    auto* slope = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("slope"));
+
+    ASSERT_NE (slope, nullptr);
+    EXPECT_EQ (slope->getName (100), "Slope");
+    EXPECT_EQ (slope->choices, juce::StringArray ({ "6 dB/oct", "12 dB/oct", "24 dB/oct" }));
+    EXPECT_EQ (slope->getIndex(), 0);
+    EXPECT_EQ (slope->getLabel(), "");
+    EXPECT_EQ (slope->getVersionHint(), 1);
+}
+
+TEST (PluginProcessor, ParametersComeInTheirOrderWithoutABypass)
+{
+    FilterAudioProcessor processor;
+    juce::StringArray ids;
+
+    for (auto* p : processor.getParameters())
+        ids.add (dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID());
+
+    EXPECT_EQ (ids, juce::StringArray ({ "cutoff", "resonance", "slope", "mix", "output" }));
+    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+}
+
+TEST (PluginProcessor, CutoffKnobTravelPuts632HertzAtTheMiddle)
+{
+    FilterAudioProcessor processor;
+    EXPECT_NEAR (parameter (processor, "cutoff").convertFrom0to1 (0.5f), 632.0f, 0.5f);
+}
+
+struct TextCase
+{
+    const char* id;
+    float value;
+    const char* text;
+};
+
+class ParameterText : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P (ParameterText, ShowsTheValueInItsUnits)
+{
+    const auto& c = GetParam();
+    FilterAudioProcessor processor;
+    auto& p = parameter (processor, c.id);
+
+    EXPECT_EQ (p.getText (p.convertTo0to1 (c.value), 4), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P (PluginProcessor, ParameterText,
+                          testing::Values (TextCase { "cutoff", 20.0f, "20.0 Hz" }, TextCase { "cutoff", 632.0f, "632.0 Hz" },
+                                           TextCase { "cutoff", 999.9f, "999.9 Hz" }, TextCase { "cutoff", 1000.0f, "1.00 kHz" },
+                                           TextCase { "cutoff", 1234.5f, "1.23 kHz" }, TextCase { "cutoff", 20000.0f, "20.00 kHz" },
+                                           TextCase { "resonance", 12.5f, "12 %" }, TextCase { "resonance", 13.5f, "14 %" },
+                                           TextCase { "resonance", 50.0f, "50 %" }, TextCase { "mix", 100.0f, "100 %" },
+                                           TextCase { "mix", 0.4f, "0 %" }, TextCase { "output", 3.0f, "+3.0 dB" },
+                                           TextCase { "output", 0.0f, "0.0 dB" }, TextCase { "output", -6.5f, "-6.5 dB" },
+                                           TextCase { "output", 0.04f, "0.0 dB" }, TextCase { "output", 0.1f, "+0.1 dB" },
+                                           TextCase { "output", 24.0f, "+24.0 dB" }, TextCase { "slope", 0.0f, "6 dB/oct" },
+                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }));
+
+class ParameterParse : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P (ParameterParse, ReadsTypedTextAndLimitsIt)
+{
+    const auto& c = GetParam();
+    FilterAudioProcessor processor;
+    auto& p = parameter (processor, c.id);
+
+    EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText (c.text)), c.value, 0.01f) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P (PluginProcessor, ParameterParse,
+                          testing::Values (TextCase { "cutoff", 1500.0f, "1.5 kHz" }, TextCase { "cutoff", 1500.0f, "1.5k" },
+                                           TextCase { "cutoff", 1500.0f, "1500" }, TextCase { "cutoff", 2000.0f, "2k" },
+                                           TextCase { "cutoff", 2000.0f, " 2 K " }, TextCase { "cutoff", 440.0f, "440 Hz" },
+                                           TextCase { "cutoff", 20.0f, "loud" }, TextCase { "cutoff", 20000.0f, "50k" },
+                                           TextCase { "resonance", 50.0f, "50 %" }, TextCase { "resonance", 12.3f, "12.34" },
+                                           TextCase { "mix", 0.0f, "-5 %" }, TextCase { "output", 3.0f, "+3 dB" },
+                                           TextCase { "output", -6.5f, "-6.5 dB" }, TextCase { "output", 24.0f, "+30" },
+                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }));
+
+//==============================================================================
+/** The state blob as the framework frames it: magic, length, text, zero byte. */
+juce::MemoryBlock blobOf (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+void load (FilterAudioProcessor& processor, const juce::MemoryBlock& blob)
+{
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+void load (FilterAudioProcessor& processor, const std::string& text)
+{
+    load (processor, blobOf (text));
+}
+
+juce::MemoryBlock saved (FilterAudioProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
+}
+
+std::unique_ptr<juce::XmlElement> savedXml (FilterAudioProcessor& processor)
+{
+    const auto blob = saved (processor);
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
+/** Sets the phase view the way the editor does: the state property and the atomic. */
+void setPhaseView (FilterAudioProcessor& processor, int mode)
+{
+    processor.parameters.state.setProperty ("phaseView", mode, nullptr);
+    processor.phaseView = mode;
+}
+
+TEST (PluginProcessor, FreshStateHasTheLayoutHostsStore)
+{
+    FilterAudioProcessor processor;
+    const auto blob = saved (processor);
+    const auto* bytes = static_cast<const char*> (blob.getData());
+    const auto size = blob.getSize();
+
+    ASSERT_GT (size, 9u);
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (size - 9));
+    EXPECT_EQ (bytes[size - 1], 0);
+
+    const std::string text (bytes + 8, size - 9);
+    EXPECT_EQ (text.find_first_of ("\r\n"), std::string::npos);
+    EXPECT_EQ (text.rfind (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS )", 0), 0u) << text;
+
+    const auto xml = juce::parseXML (juce::String (text));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    ASSERT_EQ (xml->getNumAttributes(), 2);
+    EXPECT_EQ (xml->getAttributeName (0), "accentHue");
+    EXPECT_EQ (xml->getAttributeName (1), "stateVersion");
+    EXPECT_EQ (xml->getIntAttribute ("stateVersion"), 1);
+    EXPECT_FLOAT_EQ ((float) xml->getDoubleAttribute ("accentHue"), processor.accentHue.load());
+
+    std::map<juce::String, double> values;
+
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
+
+    EXPECT_EQ (xml->getNumChildElements(), 5);
+    EXPECT_EQ (values, (std::map<juce::String, double> { { "cutoff", 20.0 }, { "resonance", 0.0 }, { "slope", 0.0 }, { "mix", 100.0 }, { "output", 0.0 } }));
+}
+
+TEST (PluginProcessor, FreshHuesAreWholeDegreesAndDifferBetweenInstances)
+{
+    std::set<float> hues;
+
+    for (int i = 0; i < 24; ++i)
+    {
+        FilterAudioProcessor processor;
+        const auto hue = processor.accentHue.load();
+        const auto degree = std::round (hue * 360.0f);
+
+        EXPECT_GE (degree, 0.0f);
+        EXPECT_LE (degree, 359.0f);
+        EXPECT_EQ (hue, degree / 360.0f);
+        hues.insert (hue);
+    }
+
+    EXPECT_GT (hues.size(), 1u);
+}
+
+TEST (PluginProcessor, StateRoundTripsParametersHueAndPhaseView)
+{
+    FilterAudioProcessor source;
+    applySettings (source, { 1234.5f, 37.5f, 2.0f, 42.0f, -7.5f });
+    setPhaseView (source, 2);
+
+    FilterAudioProcessor restored;
+    load (restored, saved (source));
+
+    for (const auto* id : { "cutoff", "resonance", "slope", "mix", "output" })
+        EXPECT_FLOAT_EQ (plainValue (restored, id), plainValue (source, id)) << id;
+
+    EXPECT_EQ (restored.accentHue.load(), source.accentHue.load());
+    EXPECT_EQ (restored.phaseView.load(), 2);
+    EXPECT_EQ (saved (restored), saved (source));
+}
+
+//==============================================================================
+/** A state that changes every parameter, the hue, the view and adds a property. */
+const std::string changingState = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS accentHue="0.5" stateVersion="1" phaseView="1" extra="x">)"
+                                  R"(<PARAM id="cutoff" value="5000"/><PARAM id="resonance" value="80"/><PARAM id="slope" value="1"/>)"
+                                  R"(<PARAM id="mix" value="10"/><PARAM id="output" value="12"/></PARAMETERS>)";
+
+/** Everything a state load could change, for comparing before and after. */
+struct Snapshot
+{
+    juce::MemoryBlock state;
+    float hue;
+    int view;
+
+    explicit Snapshot (FilterAudioProcessor& processor)
+        : state (saved (processor)), hue (processor.accentHue.load()), view (processor.phaseView.load())
+    {
+    }
+
+    bool operator== (const Snapshot& other) const { return state == other.state && hue == other.hue && view == other.view; }
+};
+
+class PreparedInstance : public testing::Test
+{
+protected:
+    PreparedInstance()
+    {
+        applySettings (processor, { 300.0f, 20.0f, 2.0f, 70.0f, -3.0f });
+        setPhaseView (processor, 2);
+        processor.parameters.state.setProperty ("note", "keep", nullptr);
+    }
+
+    FilterAudioProcessor processor;
+};
+
+TEST_F (PreparedInstance, AWellFormedChangingStateChangesEverything)
+{
+    const Snapshot before (processor);
+    load (processor, changingState);
+
+    EXPECT_FALSE (Snapshot (processor) == before);
+    EXPECT_NEAR (plainValue (processor, "cutoff"), 5000.0f, 0.01f);
+    EXPECT_EQ (plainValue (processor, "slope"), 1.0f);
+    EXPECT_EQ (processor.accentHue.load(), 0.5f);
+    EXPECT_EQ (processor.phaseView.load(), 1);
+}
+
+struct MalformedCase
+{
+    const char* name;
+    std::function<juce::MemoryBlock()> blob;
+};
+
+/** The changing state with its bytes edited after framing. */
+juce::MemoryBlock editedBlob (std::function<void (juce::MemoryBlock&)> edit)
+{
+    auto blob = blobOf (changingState);
+    edit (blob);
+    return blob;
+}
+
+std::string withByteInAttribute (const std::string& bytes)
+{
+    auto text = changingState;
+    return text.replace (text.find ("extra=\"x\"") + 7, 1, bytes);
+}
+
+class MalformedState : public PreparedInstance, public testing::WithParamInterface<MalformedCase>
+{
+};
+
+TEST_P (MalformedState, IsIgnoredAsAWhole)
+{
+    const Snapshot before (processor);
+    const auto blob = GetParam().blob();
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_TRUE (Snapshot (processor) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PluginProcessor, MalformedState,
+    testing::Values (
+        MalformedCase { "EightBytes", [] { return editedBlob ([] (auto& b) { b.setSize (8); }); } },
+        MalformedCase { "WrongMagic", [] { return editedBlob ([] (auto& b) { b[0] = 'W'; }); } },
+        MalformedCase { "ZeroLength", [] { return editedBlob ([] (auto& b) { b[4] = b[5] = b[6] = b[7] = 0; }); } },
+        MalformedCase { "TextStartsWithZero", [] { return editedBlob ([] (auto& b) { b[8] = 0; }); } },
+        MalformedCase { "UnclosedRoot", [] { return blobOf (changingState.substr (0, changingState.size() - 13)); } },
+        MalformedCase { "ForeignRoot", [] { return blobOf (R"(<STATE accentHue="0.5" phaseView="1"><PARAM id="cutoff" value="5000"/></STATE>)"); } },
+        MalformedCase { "LeadByteF8", [] { return blobOf (withByteInAttribute ("\xF8\x80\x80\x80\x80")); } },
+        MalformedCase { "LeadByteFF", [] { return blobOf (withByteInAttribute ("\xFF")); } },
+        MalformedCase { "LoneContinuationByte", [] { return blobOf (withByteInAttribute ("\x80")); } },
+        MalformedCase { "OverlongSlash", [] { return blobOf (withByteInAttribute ("\xC0\xAF")); } },
+        MalformedCase { "Surrogate", [] { return blobOf (withByteInAttribute ("\xED\xA0\x80")); } },
+        MalformedCase { "SequenceCutByTheEnd", [] { return blobOf (changingState + "\xE2\x82"); } },
+        MalformedCase { "InstructionBeforeText", [] { return blobOf ("<PARAMETERS><?x?>b</PARAMETERS>"); } },
+        MalformedCase { "InstructionAfterDeclaration",
+                        [] { return blobOf (R"(<?xml version="1.0" encoding="UTF-8"?> <?x?><PARAMETERS phaseView="1"/>)"); } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (PreparedInstance, LengthBeyondTheDataIsReadAsFarAsTheDataGoes)
+{
+    auto blob = blobOf (changingState);
+    blob[4] = blob[5] = blob[6] = '\x7f';
+    load (processor, blob);
+
+    EXPECT_NEAR (plainValue (processor, "cutoff"), 5000.0f, 0.01f);
+    EXPECT_EQ (processor.phaseView.load(), 1);
+}
+
+TEST_F (PreparedInstance, LowerCaseRootIsAccepted)
+{
+    auto text = changingState;
+    text.replace (text.find ("<PARAMETERS"), 11, "<parameters").replace (text.find ("</PARAMETERS>"), 13, "</parameters>");
+    load (processor, text);
+
+    EXPECT_NEAR (plainValue (processor, "cutoff"), 5000.0f, 0.01f);
+    EXPECT_EQ (processor.phaseView.load(), 1);
+}
+
+TEST_F (PreparedInstance, RestoreWithoutHueKeepsTheRunningHue)
+{
+    const auto hue = processor.accentHue.load();
+    load (processor, R"(<PARAMETERS><PARAM id="cutoff" value="5000"/></PARAMETERS>)");
+
+    EXPECT_NEAR (plainValue (processor, "cutoff"), 5000.0f, 0.01f);
+    EXPECT_EQ (processor.accentHue.load(), hue);
+    EXPECT_FLOAT_EQ ((float) savedXml (processor)->getDoubleAttribute ("accentHue"), hue);
+}
+
+TEST_F (PreparedInstance, UnknownPropertiesSurviveAndVersionIsSavedAsOne)
+{
+    load (processor, R"(<PARAMETERS stateVersion="7" futureKnob="11"/>)");
+    const auto xml = savedXml (processor);
+
+    EXPECT_EQ (xml->getStringAttribute ("futureKnob"), "11");
+    EXPECT_EQ (xml->getStringAttribute ("stateVersion"), "1");
+}
+
+TEST_F (PreparedInstance, ParameterWithoutValueGoesToItsDefaultAndAnAbsentOneStays)
+{
+    load (processor, R"(<PARAMETERS><PARAM id="cutoff"/></PARAMETERS>)");
+
+    EXPECT_EQ (plainValue (processor, "cutoff"), 20.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "mix"), 70.0f);
+}
+
+struct StoredValueCase
+{
+    const char* stored;
+    float expected;
+};
+
+class StoredHue : public PreparedInstance, public testing::WithParamInterface<StoredValueCase>
+{
+};
+
+TEST_P (StoredHue, IsClampedIntoTheUnitRangeWhileTheTreeKeepsItAsItCame)
+{
+    load (processor, std::string (R"(<PARAMETERS accentHue=")") + GetParam().stored + R"("/>)");
+
+    EXPECT_EQ (processor.accentHue.load(), GetParam().expected);
+    EXPECT_EQ (savedXml (processor)->getStringAttribute ("accentHue"), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P (PluginProcessor, StoredHue,
+                          testing::Values (StoredValueCase { "0.25", 0.25f }, StoredValueCase { "1.7", 1.0f },
+                                           StoredValueCase { "-0.2", 0.0f }, StoredValueCase { "nan", 0.0f },
+                                           StoredValueCase { "inf", 1.0f }, StoredValueCase { "-inf", 0.0f },
+                                           StoredValueCase { "purple", 0.0f }));
+
+class StoredPhaseView : public PreparedInstance, public testing::WithParamInterface<StoredValueCase>
+{
+};
+
+TEST_P (StoredPhaseView, IsClampedToTheThreeModesWhileTheTreeKeepsItAsItCame)
+{
+    load (processor, std::string (R"(<PARAMETERS phaseView=")") + GetParam().stored + R"("/>)");
+
+    EXPECT_EQ (processor.phaseView.load(), (int) GetParam().expected);
+    EXPECT_EQ (savedXml (processor)->getStringAttribute ("phaseView"), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P (PluginProcessor, StoredPhaseView,
+                          testing::Values (StoredValueCase { "1", 1.0f }, StoredValueCase { "5", 2.0f },
+                                           StoredValueCase { "-1", 0.0f }, StoredValueCase { "abc", 0.0f }));
+
+TEST_F (PreparedInstance, RestoreWithoutPhaseViewSetsModeZero)
+{
+    load (processor, R"(<PARAMETERS/>)");
+    EXPECT_EQ (processor.phaseView.load(), 0);
+}
+
+class NonFiniteStoredValue : public PreparedInstance, public testing::WithParamInterface<TextCase>
+{
+};
+
+TEST_P (NonFiniteStoredValue, CountsAsMissingSoTheParameterTakesItsDefault)
+{
+    const auto& c = GetParam();
+    load (processor, std::string (R"(<PARAMETERS><PARAM id=")") + c.id + R"(" value=")" + c.text + R"("/></PARAMETERS>)");
+
+    EXPECT_EQ (plainValue (processor, c.id), c.value) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P (PluginProcessor, NonFiniteStoredValue,
+                          testing::Values (TextCase { "mix", 100.0f, "nan" }, TextCase { "mix", 100.0f, "-inf" },
+                                           TextCase { "output", 0.0f, "inf" }, TextCase { "output", 0.0f, "-inf" },
+                                           TextCase { "cutoff", 20.0f, "NaN" }));
+} // namespace

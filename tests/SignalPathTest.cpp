@@ -1,0 +1,632 @@
+#include "FilterDesign.h"
+#include "support/AllocationCounter.h"
+#include "support/LogSpaced.h"
+#include "support/ProcessorRig.h"
+#include "support/SineFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+int glideLength (double sampleRate)
+{
+    return (int) std::floor (0.02 * sampleRate);
+}
+
+/** Progress of a 20 ms linear glide on sample n after it started: 1/N, 2/N ... 1. */
+double glideProgress (int n, int length)
+{
+    return (double) std::min (n + 1, length) / length;
+}
+
+float maxStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+{
+    auto largest = 0.0f;
+
+    for (int n = from + 1; n < to; ++n)
+        largest = std::max (largest, std::abs (buffer.getSample (channel, n) - buffer.getSample (channel, n - 1)));
+
+    return largest;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (! std::isfinite (buffer.getSample (ch, n)))
+                return false;
+
+    return true;
+}
+
+//==============================================================================
+struct ResponseCase
+{
+    int slope;
+    float resonance;
+    double sampleRate;
+    float cutoff;
+};
+
+std::vector<ResponseCase> responseCases()
+{
+    std::vector<ResponseCase> cases;
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        // The defaults: a first-order high-pass at 20 Hz.
+        cases.push_back ({ 0, 0.0f, sampleRate, 20.0f });
+
+        for (const auto cutoff : { 1000.0f, 20000.0f })
+            for (const auto slope : { 0, 1, 2 })
+                for (const auto resonance : { 0.0f, 0.5f, 1.0f })
+                    cases.push_back ({ slope, resonance, sampleRate, cutoff });
+    }
+
+    return cases;
+}
+
+std::string responseCaseName (const testing::TestParamInfo<ResponseCase>& info)
+{
+    const auto& c = info.param;
+    return "slope" + std::to_string (c.slope) + "_resonance" + std::to_string ((int) (c.resonance * 100))
+           + "_rate" + std::to_string ((int) c.sampleRate) + "_cutoff" + std::to_string ((int) c.cutoff);
+}
+
+class MeasuredResponse : public testing::TestWithParam<ResponseCase>
+{
+};
+
+TEST_P (MeasuredResponse, MatchesTheAnalyticModelWhereverTheLevelIsAboveMinus60dB)
+{
+    const auto [slope, resonance, sampleRate, cutoff] = GetParam();
+
+    // Starts at the defaults and glides to the case's settings, as a running instance would.
+    auto processor = makePreparedProcessor ({}, sampleRate);
+    applySettings (*processor, { cutoff, resonance * 100.0f, (float) slope, 100.0f, 0.0f });
+
+    // Long enough for the glide and for the slowest pole (Q up to 10) to fade far below the tolerance.
+    const auto slowestTimeConstant = (slope == 0 ? 1.0 : 20.0) / (2.0 * M_PI * std::min (cutoff, 0.49f * (float) sampleRate));
+    const auto settleSamples = (int) (sampleRate * (0.02 + std::max (0.01, 20.0 * slowestTimeConstant)));
+    const auto measureSamples = (int) (0.05 * sampleRate);
+    auto measuredFrequencies = 0;
+    auto worstErrorAgainstAShiftedCutoff = 0.0;
+
+    // Across the band, and denser where a high cutoff leaves little above -60 dB.
+    auto frequencies = logSpaced (20.0, 0.45 * sampleRate, 48);
+    const auto denseBand = logSpaced (std::min (cutoff, 0.45f * (float) sampleRate) / 8.0, 0.45 * sampleRate, 16);
+    frequencies.insert (frequencies.end(), denseBand.begin(), denseBand.end());
+
+    for (const auto frequency : frequencies)
+    {
+        const auto model = filterdesign::filterResponse (frequency, cutoff, sampleRate, slope, resonance);
+
+        if (20.0 * std::log10 (std::abs (model)) <= -60.0)
+            continue;
+
+        const auto input = sineBuffer (2, settleSamples + measureSamples, frequency, sampleRate);
+        const auto output = processed (*processor, input, 256);
+        ++measuredFrequencies;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto measured = fitSine (output.getReadPointer (ch, settleSamples), measureSamples, frequency, sampleRate)
+                                  / fitSine (input.getReadPointer (ch, settleSamples), measureSamples, frequency, sampleRate);
+            const auto error = gainAndPhase (measured / model);
+
+            EXPECT_NEAR (error.decibels, 0.0, 0.05) << frequency << " Hz, channel " << ch;
+            EXPECT_NEAR (error.degrees, 0.0, 1.0) << frequency << " Hz, channel " << ch;
+
+            const auto shifted = gainAndPhase (measured / filterdesign::filterResponse (frequency, 1.02 * cutoff, sampleRate, slope, resonance));
+            worstErrorAgainstAShiftedCutoff = std::max ({ worstErrorAgainstAShiftedCutoff, std::abs (shifted.decibels) / 0.05,
+                                                          std::abs (shifted.degrees) / 1.0 });
+        }
+    }
+
+    EXPECT_GE (measuredFrequencies, 8);
+
+    // The same measurement tells a model whose cutoff is 2 % off.
+    EXPECT_GT (worstErrorAgainstAShiftedCutoff, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, MeasuredResponse, testing::ValuesIn (responseCases()), responseCaseName);
+
+//==============================================================================
+/** The 6 dB/oct path on its own, retuned on every sample to cutoffs[n]. */
+juce::AudioBuffer<float> firstOrderHighPass (const juce::AudioBuffer<float>& input, const std::vector<double>& cutoffs,
+                                             double sampleRate)
+{
+    juce::dsp::FirstOrderTPTFilter<float> filter;
+    filter.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    filter.prepare ({ sampleRate, 1, 1 });
+
+    auto output = input;
+
+    for (int n = 0; n < input.getNumSamples(); ++n)
+    {
+        filter.setCutoffFrequency ((float) cutoffs[(size_t) n]);
+        output.setSample (0, n, filter.processSample (0, input.getSample (0, n)));
+    }
+
+    return output;
+}
+
+struct GlideCase
+{
+    double sampleRate;
+    int blockSize;
+};
+
+class CutoffGlide : public testing::TestWithParam<GlideCase>
+{
+};
+
+TEST_P (CutoffGlide, MovesByTheSameRatioEverySampleAndLandsAfterTwentyMilliseconds)
+{
+    const auto [sampleRate, blockSize] = GetParam();
+    const auto length = glideLength (sampleRate);
+    const auto input = noiseBuffer (1, 3 * length, 0.5f, 11);
+
+    auto processor = makePreparedProcessor ({ 100.0f }, sampleRate, 1, blockSize);
+    setParameter (*processor, "cutoff", 1000.0f);
+    const auto output = processed (*processor, input, blockSize);
+
+    const auto path = [&] (auto cutoffAt)
+    {
+        std::vector<double> cutoffs;
+
+        for (int n = 0; n < input.getNumSamples(); ++n)
+            cutoffs.push_back (cutoffAt (n));
+
+        return maxDifference (output, firstOrderHighPass (input, cutoffs, sampleRate));
+    };
+
+    const auto geometric = [] (int arrival) { return [arrival] (int n) { return 100.0 * std::pow (10.0, glideProgress (n, arrival)); }; };
+
+    EXPECT_LT (path (geometric (length)), 1.5e-5f);
+
+    // The same check tells apart a glide that lands one sample early or late, or a linear one.
+    EXPECT_GT (path (geometric (length - 1)), 5.0e-5f);
+    EXPECT_GT (path (geometric (length + 1)), 5.0e-5f);
+    EXPECT_GT (path ([length] (int n) { return 100.0 + 900.0 * glideProgress (n, length); }), 5.0e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, CutoffGlide,
+                          testing::Values (GlideCase { 44100.0, 64 }, GlideCase { 48000.0, 64 },
+                                           GlideCase { 48000.0, 2048 }, GlideCase { 96000.0, 512 }));
+
+TEST (SignalPath, FirstBlockAfterPrepareStartsAtThePresentValues)
+{
+    const auto sampleRate = 48000.0;
+    const auto input = noiseBuffer (1, 2048, 0.5f, 12);
+    auto processor = makePreparedProcessor ({ 1000.0f }, sampleRate, 1);
+
+    const auto output = processed (*processor, input);
+    const std::vector<double> steady ((size_t) input.getNumSamples(), 1000.0);
+
+    EXPECT_LT (maxDifference (output, firstOrderHighPass (input, steady, sampleRate)), 1.5e-5f);
+}
+
+//==============================================================================
+struct SlopeChange
+{
+    int from, to;
+};
+
+class SlopeCrossfade : public testing::TestWithParam<SlopeChange>
+{
+};
+
+TEST_P (SlopeCrossfade, FadesLinearlyFromTheOldPathToTheNewWithoutAJump)
+{
+    const auto [from, to] = GetParam();
+    const auto sampleRate = 48000.0;
+    const auto length = glideLength (sampleRate);
+    const EngineSettings settings { 1000.0f, 50.0f, (float) from };
+    auto target = settings;
+    target.slope = (float) to;
+
+    auto switching = makePreparedProcessor (settings, sampleRate);
+    auto oldPath = makePreparedProcessor (settings, sampleRate);
+    auto newPath = makePreparedProcessor (target, sampleRate);
+
+    // Each processor warms up for `length` samples; only the switching one then changes slope.
+    const auto input = sineBuffer (2, 4 * length, 1000.0, sampleRate);
+    const auto render = [&] (FilterAudioProcessor& processor, std::optional<int> newSlope)
+    {
+        auto buffer = input;
+        juce::AudioBuffer<float> warmUp (buffer.getArrayOfWritePointers(), 2, 0, length);
+        juce::AudioBuffer<float> rest (buffer.getArrayOfWritePointers(), 2, length, 3 * length);
+        processInBlocks (processor, warmUp, 128);
+
+        if (newSlope.has_value())
+            setParameter (processor, "slope", (float) *newSlope);
+
+        processInBlocks (processor, rest, 128);
+        return buffer;
+    };
+
+    const auto output = render (*switching, to);
+    const auto before = render (*oldPath, {});
+    const auto after = render (*newPath, {});
+
+    auto worstError = 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = length; n < output.getNumSamples(); ++n)
+        {
+            const auto t = (float) glideProgress (n - length, length);
+            const auto expected = (1.0f - t) * before.getSample (ch, n) + t * after.getSample (ch, n);
+            worstError = std::max (worstError, std::abs (output.getSample (ch, n) - expected));
+        }
+
+    EXPECT_LT (worstError, 1.0e-4f);
+
+    // Sample to sample, the fade moves no further than the faster of the two paths
+    // plus its own share of their difference.
+    const auto steadyStep = std::max (maxStep (before, 0, length, 4 * length), maxStep (after, 0, length, 4 * length));
+    const auto fadeShare = maxDifference (before, after, length) / (float) length;
+    EXPECT_LE (maxStep (output, 0, length - 1, 4 * length), steadyStep + fadeShare + 1.0e-4f);
+
+    // A hard switch between the same two paths fails that bound.
+    auto hardSwitch = before;
+    hardSwitch.copyFrom (0, length, after, 0, length, 3 * length);
+    EXPECT_GT (maxStep (hardSwitch, 0, length - 1, 4 * length), 1.25f * (steadyStep + fadeShare));
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, SlopeCrossfade,
+                          testing::Values (SlopeChange { 0, 2 }, SlopeChange { 2, 0 }, SlopeChange { 1, 2 },
+                                           SlopeChange { 0, 1 }));
+
+//==============================================================================
+struct MixOutputCase
+{
+    float fromMix, fromOutputDb, toMix, toOutputDb;
+};
+
+class MixAndOutput : public testing::TestWithParam<MixOutputCase>
+{
+};
+
+// out = gain * (dry + mix * (wet - dry)), both factors gliding linearly over 20 ms.
+TEST_P (MixAndOutput, BlendLinearlyWithTheDryInputAndScaleTheBlend)
+{
+    const auto c = GetParam();
+    const auto sampleRate = 48000.0;
+    const auto length = glideLength (sampleRate);
+    const EngineSettings filterOnly { 1000.0f, 50.0f, 1.0f };
+    auto settings = filterOnly;
+    settings.mix = c.fromMix;
+    settings.output = c.fromOutputDb;
+
+    auto processor = makePreparedProcessor (settings, sampleRate);
+    setParameter (*processor, "mix", c.toMix);
+    setParameter (*processor, "output", c.toOutputDb);
+    auto wetProcessor = makePreparedProcessor (filterOnly, sampleRate);
+
+    const auto dry = noiseBuffer (2, 3 * length, 0.25f, 13);
+    const auto output = processed (*processor, dry);
+    const auto wet = processed (*wetProcessor, dry);
+
+    const auto gainOf = [] (float decibels) { return std::pow (10.0, decibels / 20.0); };
+    auto worstRelativeError = 0.0;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < dry.getNumSamples(); ++n)
+        {
+            const auto t = glideProgress (n, length);
+            const auto mix = 0.01 * (c.fromMix + t * (c.toMix - c.fromMix));
+            const auto gain = gainOf (c.fromOutputDb) + t * (gainOf (c.toOutputDb) - gainOf (c.fromOutputDb));
+            const auto x = (double) dry.getSample (ch, n);
+            const auto expected = gain * (x + mix * (wet.getSample (ch, n) - x));
+            worstRelativeError = std::max (worstRelativeError, std::abs (output.getSample (ch, n) - expected) / gain);
+        }
+
+    EXPECT_LT (worstRelativeError, 1.0e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, MixAndOutput,
+                          testing::Values (MixOutputCase { 0.0f, 6.0f, 0.0f, 6.0f },
+                                           MixOutputCase { 50.0f, 0.0f, 50.0f, 0.0f },
+                                           MixOutputCase { 25.0f, 24.0f, 25.0f, 24.0f },
+                                           MixOutputCase { 100.0f, -24.0f, 100.0f, -24.0f },
+                                           MixOutputCase { 0.0f, 0.0f, 100.0f, 0.0f },
+                                           MixOutputCase { 100.0f, -24.0f, 100.0f, 24.0f },
+                                           MixOutputCase { 30.0f, 6.0f, 80.0f, -12.0f }));
+
+TEST (SignalPath, MixZeroWithOutputPlusSixIsTheDryInputTimesTenToThePowerPointThree)
+{
+    auto processor = makePreparedProcessor ({ 1000.0f, 100.0f, 2.0f, 0.0f, 6.0f }, 48000.0);
+    const auto dry = noiseBuffer (2, 4096, 0.5f, 14);
+    const auto output = processed (*processor, dry);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < dry.getNumSamples(); ++n)
+            ASSERT_NEAR (output.getSample (ch, n), std::pow (10.0, 0.3) * dry.getSample (ch, n), 1.0e-6);
+}
+
+TEST (SignalPath, ResonanceChangesNothingAtSixDecibelsPerOctave)
+{
+    const auto input = noiseBuffer (2, 4096, 0.5f, 15);
+    auto flat = makePreparedProcessor ({ 1000.0f, 0.0f, 0.0f }, 48000.0);
+    auto resonant = makePreparedProcessor ({ 1000.0f, 0.0f, 0.0f }, 48000.0);
+    setParameter (*resonant, "resonance", 100.0f);
+
+    EXPECT_LT (maxDifference (processed (*flat, input), processed (*resonant, input)), 1.0e-7f);
+}
+
+TEST (SignalPath, CutoffAboveTheCeilingActsAsTheCeiling)
+{
+    // At 32 kHz the ceiling 0.49 x 32000 = 15680 Hz lies inside the parameter's range.
+    const auto sampleRate = 32000.0;
+    const auto input = noiseBuffer (2, 4096, 0.5f, 16);
+    const auto outputAt = [&] (float cutoff)
+    {
+        auto processor = makePreparedProcessor ({ cutoff, 50.0f, 2.0f }, sampleRate);
+        setParameter (*processor, "cutoff", cutoff);
+        return processed (*processor, input);
+    };
+
+    const auto limited = outputAt (20000.0f);
+    EXPECT_LT (maxDifference (limited, outputAt (15680.0f)), 1.0e-5f);
+    EXPECT_GT (maxDifference (limited, outputAt (15000.0f)), 1.0e-3f);
+}
+
+//==============================================================================
+TEST (SignalPath, TapsStayUntouchedWhileTheAnalyserIsInactive)
+{
+    auto processor = makePreparedProcessor ({}, 48000.0);
+    auto input = noiseBuffer (2, 3000, 0.5f, 17);
+    processInBlocks (*processor, input, 512);
+
+    for (const auto* tap : { &processor->inputTap, &processor->outputTap })
+    {
+        EXPECT_EQ (tap->writePosition.load(), 0);
+        EXPECT_TRUE (std::all_of (tap->samples.begin(), tap->samples.end(), [] (auto& s) { return s.load() == 0.0f; }));
+    }
+}
+
+class AnalyserFeed : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (AnalyserFeed, WritesTheChannelMeansAndAdvancesByTheBlockLength)
+{
+    const auto numChannels = GetParam();
+    auto processor = makePreparedProcessor ({ 1000.0f, 50.0f, 1.0f, 70.0f, -3.0f }, 48000.0, numChannels);
+    processor->analyserActive = true;
+    juce::MidiBuffer midi;
+    auto written = 0;
+
+    // Enough blocks to wrap the 8192-sample rings.
+    for (const auto blockSize : { 64, 100, 1, 512, 4096, 4096, 333 })
+    {
+        const auto input = noiseBuffer (numChannels, blockSize, 0.5f, blockSize);
+        auto output = input;
+        processor->processBlock (output, midi);
+
+        for (int n = 0; n < blockSize; ++n)
+        {
+            auto inputSum = 0.0f, outputSum = 0.0f;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                inputSum += input.getSample (ch, n);
+                outputSum += output.getSample (ch, n);
+            }
+
+            const auto slot = (size_t) (written + n) & AnalyserTap::mask;
+            ASSERT_FLOAT_EQ (processor->inputTap.samples[slot].load(), inputSum / (float) numChannels);
+            ASSERT_FLOAT_EQ (processor->outputTap.samples[slot].load(), outputSum / (float) numChannels);
+        }
+
+        written += blockSize;
+        EXPECT_EQ (processor->inputTap.writePosition.load(), written);
+        EXPECT_EQ (processor->outputTap.writePosition.load(), written);
+    }
+
+    processor->analyserActive = false;
+    auto quiet = noiseBuffer (numChannels, 512, 0.5f, 18);
+    processor->processBlock (quiet, midi);
+    EXPECT_EQ (processor->inputTap.writePosition.load(), written);
+    EXPECT_EQ (processor->outputTap.writePosition.load(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, AnalyserFeed, testing::Values (1, 2));
+
+TEST (SignalPath, BlockWithoutChannelsAdvancesTheGlidesAndWritesNothing)
+{
+    const auto sampleRate = 48000.0;
+    const auto input = noiseBuffer (2, 2048, 0.5f, 19);
+    juce::MidiBuffer midi;
+
+    auto processor = makePreparedProcessor ({ 100.0f }, sampleRate);
+    processor->analyserActive = true;
+    setParameter (*processor, "cutoff", 1000.0f);
+    juce::AudioBuffer<float> noChannels (0, glideLength (sampleRate));
+    processor->processBlock (noChannels, midi);
+
+    EXPECT_EQ (processor->inputTap.writePosition.load(), 0);
+    EXPECT_EQ (processor->outputTap.writePosition.load(), 0);
+
+    // The glide has run its course without touching the filters: the next block
+    // sounds like a fresh instance at the new cutoff, unlike one whose glide has
+    // not advanced.
+    auto arrived = makePreparedProcessor ({ 1000.0f }, sampleRate);
+    auto stillGliding = makePreparedProcessor ({ 100.0f }, sampleRate);
+    setParameter (*stillGliding, "cutoff", 1000.0f);
+
+    const auto output = processed (*processor, input);
+    EXPECT_LT (maxDifference (output, processed (*arrived, input)), 1.0e-6f);
+    EXPECT_GT (maxDifference (output, processed (*stillGliding, input)), 1.0e-3f);
+}
+
+TEST (SignalPath, ProcessBlockAllocatesNothing)
+{
+    auto processor = makePreparedProcessor ({ 100.0f, 30.0f, 0.0f }, 48000.0);
+    processor->analyserActive = true;
+    juce::MidiBuffer midi;
+    auto block = noiseBuffer (2, 512, 0.5f, 22);
+    auto poisoned = block;
+    poisoned.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
+    juce::AudioBuffer<float> noChannels (0, 512);
+
+    const auto allocationsDuring = [&] (juce::AudioBuffer<float>& buffer)
+    {
+        const AllocationCounter counter;
+        processor->processBlock (buffer, midi);
+        return counter.count();
+    };
+
+    EXPECT_EQ (allocationsDuring (block), 0) << "steady";
+    setParameter (*processor, "cutoff", 5000.0f);
+    setParameter (*processor, "slope", 2.0f);
+    EXPECT_EQ (allocationsDuring (block), 0) << "gliding";
+    EXPECT_EQ (allocationsDuring (poisoned), 0) << "non-finite input";
+    EXPECT_EQ (allocationsDuring (noChannels), 0) << "no channels";
+
+    const AllocationCounter counter;
+    std::vector<float> growing;
+    growing.push_back (1.0f);
+    EXPECT_GT (counter.count(), 0) << "the counter sees a vector growing";
+}
+
+//==============================================================================
+struct PoisonCase
+{
+    float value;
+    int slope;
+};
+
+class NonFiniteInput : public testing::TestWithParam<PoisonCase>
+{
+};
+
+TEST_P (NonFiniteInput, IsSilencedAndTheNextBlockSoundsLikeAFreshStart)
+{
+    const auto [value, slope] = GetParam();
+    const EngineSettings settings { 1000.0f, 100.0f, (float) slope };
+    auto poisoned = makePreparedProcessor (settings, 48000.0);
+    auto fresh = makePreparedProcessor (settings, 48000.0);
+
+    auto first = noiseBuffer (2, 512, 0.5f, 20);
+    first.setSample (0, 37, value);
+    processInBlocks (*poisoned, first, 512);
+    EXPECT_TRUE (allFinite (first));
+
+    const auto next = noiseBuffer (2, 512, 0.5f, 21);
+    EXPECT_LT (maxDifference (processed (*poisoned, next), processed (*fresh, next)), 1.0e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, NonFiniteInput,
+                          testing::Values (PoisonCase { std::numeric_limits<float>::quiet_NaN(), 0 },
+                                           PoisonCase { std::numeric_limits<float>::quiet_NaN(), 1 },
+                                           PoisonCase { std::numeric_limits<float>::quiet_NaN(), 2 },
+                                           PoisonCase { std::numeric_limits<float>::infinity(), 2 },
+                                           PoisonCase { -std::numeric_limits<float>::infinity(), 1 }));
+
+TEST (SignalPath, WithoutARestartOneNaNStaysInAFilterForGood)
+{
+    juce::dsp::StateVariableTPTFilter<float> filter;
+    filter.prepare ({ 48000.0, 1, 1 });
+    filter.processSample (0, std::numeric_limits<float>::quiet_NaN());
+
+    for (int n = 0; n < 48000; ++n)
+        filter.processSample (0, 0.1f);
+
+    EXPECT_TRUE (std::isnan (filter.processSample (0, 0.1f)));
+}
+
+struct NanParameterCase
+{
+    const char* id;
+    EngineSettings settings, withDefault;
+};
+
+class NanParameter : public testing::TestWithParam<NanParameterCase>
+{
+};
+
+TEST_P (NanParameter, ActsAsTheParametersDefault)
+{
+    const auto& c = GetParam();
+    const auto sampleRate = 48000.0;
+    auto processor = makePreparedProcessor (c.settings, sampleRate);
+    auto reference = makePreparedProcessor (c.withDefault, sampleRate);
+
+    processor->parameters.getParameter (c.id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE (std::isnan (processor->parameters.getRawParameterValue (c.id)->load()));
+
+    const auto input = sineBuffer (2, (int) (0.3 * sampleRate), 700.0, sampleRate);
+    const auto output = processed (*processor, input);
+
+    EXPECT_TRUE (allFinite (output));
+    EXPECT_LT (maxDifference (output, processed (*reference, input), (int) (0.28 * sampleRate)), 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, NanParameter,
+                          testing::Values (NanParameterCase { "cutoff", { 1000.0f }, { 20.0f } },
+                                           NanParameterCase { "resonance", { 1000.0f, 100.0f, 1.0f }, { 1000.0f, 0.0f, 1.0f } },
+                                           NanParameterCase { "mix", { 1000.0f, 0.0f, 1.0f, 30.0f }, { 1000.0f, 0.0f, 1.0f, 100.0f } },
+                                           NanParameterCase { "output", { 1000.0f, 0.0f, 1.0f, 100.0f, -12.0f },
+                                                              { 1000.0f, 0.0f, 1.0f, 100.0f, 0.0f } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.id); });
+
+//==============================================================================
+int countSubnormals (const juce::AudioBuffer<float>& buffer)
+{
+    auto count = 0;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            count += std::fpclassify (buffer.getSample (ch, n)) == FP_SUBNORMAL ? 1 : 0;
+
+    return count;
+}
+
+class SubnormalOutput : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (SubnormalOutput, NeverAppearsInADecayingTailNorFromSubnormalInput)
+{
+    const EngineSettings settings { 2000.0f, 0.0f, (float) GetParam() };
+    const auto sampleRate = 48000.0;
+
+    juce::AudioBuffer<float> impulse (2, (int) (0.1 * sampleRate));
+    impulse.clear();
+    impulse.setSample (0, 0, 1.0f);
+    impulse.setSample (1, 0, -1.0f);
+    auto processor = makePreparedProcessor (settings, sampleRate);
+    EXPECT_EQ (countSubnormals (processed (*processor, impulse)), 0);
+
+    juce::AudioBuffer<float> tiny (2, 4096);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (tiny.getWritePointer (ch), 1.0e-40f, tiny.getNumSamples());
+
+    for (const auto mix : { 0.0f, 50.0f, 100.0f })
+    {
+        auto withMix = settings;
+        withMix.mix = mix;
+        auto dryProcessor = makePreparedProcessor (withMix, sampleRate);
+        EXPECT_EQ (countSubnormals (processed (*dryProcessor, tiny)), 0) << "mix " << mix;
+    }
+
+    // The same tail through a bare filter, without flushing to zero, does carry them.
+    juce::dsp::FirstOrderTPTFilter<float> bare;
+    bare.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    bare.prepare ({ sampleRate, 1, 1 });
+    bare.setCutoffFrequency (2000.0f);
+    juce::AudioBuffer<float> bareTail (1, impulse.getNumSamples());
+
+    for (int n = 0; n < bareTail.getNumSamples(); ++n)
+        bareTail.setSample (0, n, bare.processSample (0, impulse.getSample (0, n)));
+
+    EXPECT_GT (countSubnormals (bareTail), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, SubnormalOutput, testing::Values (0, 1, 2));
+} // namespace
