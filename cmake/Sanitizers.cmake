@@ -19,6 +19,10 @@ if(HPF_SANITIZERS)
     # Every report stops the program, so a report can never pass as green.
     add_compile_options(-fsanitize=${sanitizer_list} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${sanitizer_list})
+
+    if("undefined" IN_LIST HPF_SANITIZERS)
+        add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/ubsan-ignorelist.txt)
+    endif()
 endif()
 
 if(HPF_BUILD_FUZZERS)

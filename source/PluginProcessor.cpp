@@ -19,6 +19,10 @@ constexpr float cutoffSkew = 0.19885139f;
 
 juce::String percentText (float value, int)
 {
+    // A host may ask for the text of a NaN value, which has no integer to round to.
+    if (std::isnan (value))
+        return "nan %";
+
     return juce::String ((int) std::nearbyint (value)) + " %";
 }
 
