@@ -1,7 +1,7 @@
 # Sanitizer builds and runs, each in its own build directory (CMakePresets.json).
 # Sourced by test.sh after common.sh.
 
-fuzzers=(StateFuzzer ParameterTextFuzzer)
+fuzzers=(StateFuzzer ParameterTextFuzzer ResourceFuzzer)
 
 # Every report fails the run: the builds stop at the first UBSan report too.
 # The symbolizer turns the reports' addresses into function names and lines.
