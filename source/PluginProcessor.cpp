@@ -45,10 +45,12 @@ float clampedHue (const juce::ValueTree& state)
 
 // A stored "value" that is not a finite number counts as missing, so the
 // parameter falls back to its default instead of feeding NaN to the filters.
+// The framework finds a parameter's child by its "id" whatever the tag, so
+// every child is checked.
 void dropNonFiniteValues (juce::ValueTree& state)
 {
     for (auto child : state)
-        if (child.hasType (paramTag) && child.hasProperty (valueId)
+        if (child.hasProperty (valueId)
             && ! std::isfinite ((float) child.getProperty (valueId)))
             child.removeProperty (valueId, nullptr);
 }
