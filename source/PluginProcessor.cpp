@@ -20,6 +20,10 @@ constexpr float cutoffSkew = 0.19885139f;
 
 juce::String percentText (float value, int)
 {
+    // A host may ask for the text of a NaN value, which has no integer to round to.
+    if (std::isnan (value))
+        return "nan %";
+
     return juce::String ((int) std::nearbyint (value)) + " %";
 }
 
@@ -37,10 +41,12 @@ float clampedHue (const juce::ValueTree& state)
 
 // A stored "value" that is not a finite number counts as missing, so the
 // parameter falls back to its default instead of feeding NaN to the filters.
+// The framework finds a parameter's child by its "id" whatever the tag, so
+// every child is checked.
 void dropNonFiniteValues (juce::ValueTree& state)
 {
     for (auto child : state)
-        if (child.hasType (paramTag) && child.hasProperty (valueId)
+        if (child.hasProperty (valueId)
             && ! std::isfinite ((float) child.getProperty (valueId)))
             child.removeProperty (valueId, nullptr);
 }

@@ -7,6 +7,15 @@
 
 #include <atomic>
 
+// Marks the audio entry point as a real-time context for clang's
+// RealtimeSanitizer, which then stops at any allocation, lock or system call
+// made inside it, in our code or in anything it calls.
+#if defined(__clang__) && __has_cpp_attribute(clang::nonblocking)
+ #define HPF_NONBLOCKING [[clang::nonblocking]]
+#else
+ #define HPF_NONBLOCKING
+#endif
+
 class FilterAudioProcessor final : public juce::AudioProcessor
 {
 public:
@@ -18,7 +27,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) HPF_NONBLOCKING override;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }

@@ -75,7 +75,7 @@ void FilterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     updateFilterCoefficients (cutoffSmoother.getCurrentValue(), resonanceSmoother.getCurrentValue());
 }
 
-void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) HPF_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
 

@@ -63,6 +63,15 @@ bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
 
     return rest.contains ("<?");
 }
+
+/** True when the last character reference ("&#...") is never closed by ';'.
+    The framework's reader steps over the character that ends an unclosed
+    hexadecimal reference, and past the end when that is the terminator. */
+bool hasUnclosedCharacterReference (const juce::String& text)
+{
+    const auto lastReference = text.lastIndexOf ("&#");
+    return lastReference >= 0 && text.indexOfChar (lastReference, ';') < 0;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
@@ -90,7 +99,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 
     const auto xmlText = juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length);
 
-    if (hasProcessingInstructionAfterDeclaration (xmlText))
+    if (hasProcessingInstructionAfterDeclaration (xmlText) || hasUnclosedCharacterReference (xmlText))
         return {};
 
     return juce::parseXML (xmlText);

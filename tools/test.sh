@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything and runs the whole test suite,
+# then the sanitizer builds: the stress test under ThreadSanitizer, a short run
+# of every fuzz target and the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/sanitizers.sh"
 
 install_missing_packages
-configure_and_build
-# Editors and hosted plug-ins need a display; Xvfb provides one anywhere. The
-# tests run one at a time: those that move the pointer or take the keyboard
-# focus would steal them from each other on a shared display.
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build_dir" --output-on-failure
+timed "Release build" configure_and_build
+timed "Release tests" run_suite "$build_dir"
+timed "ThreadSanitizer stress test" run_thread_sanitizer_stress_test
+timed "AddressSanitizer build" build_address_sanitizer
+timed "Fuzzing" run_fuzzers 60
+timed "AddressSanitizer tests" run_suite "$repo_root/build-asan"

@@ -46,6 +46,28 @@ void* operator new[] (std::size_t size) { return allocate (size, alignof (std::m
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocate (size, (std::size_t) alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocate (size, (std::size_t) alignment); }
 
+// The non-throwing forms too: a sanitizer runtime would otherwise serve them
+// with its own allocator, and the replaced delete would free its memory.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, alignof (std::max_align_t)); } catch (const std::bad_alloc&) { return nullptr; }
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, alignof (std::max_align_t)); } catch (const std::bad_alloc&) { return nullptr; }
+}
+
+void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, (std::size_t) alignment); } catch (const std::bad_alloc&) { return nullptr; }
+}
+
+void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, (std::size_t) alignment); } catch (const std::bad_alloc&) { return nullptr; }
+}
+
 void operator delete (void* memory) noexcept { std::free (memory); }
 void operator delete[] (void* memory) noexcept { std::free (memory); }
 void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }

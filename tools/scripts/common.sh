@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    clang-22 libclang-rt-22-dev llvm
 )
 
 install_missing_packages()
@@ -32,4 +33,13 @@ configure_and_build()
 {
     cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$build_dir" -j2
+}
+
+# Runs a step and reports how long it took.
+timed()
+{
+    local name=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "== $name: $((SECONDS - start)) s"
 }
