@@ -520,4 +520,18 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, NonFiniteStoredValue,
                           testing::Values (TextCase { "mix", 100.0f, "nan" }, TextCase { "mix", 100.0f, "-inf" },
                                            TextCase { "output", 0.0f, "inf" }, TextCase { "output", 0.0f, "-inf" },
                                            TextCase { "cutoff", 20.0f, "NaN" }));
+
+TEST_F (PreparedInstance, NonFiniteValueUnderAForeignTagAlsoCountsAsMissing)
+{
+    // The parameter tree matches a child to its parameter by "id" alone, whatever the tag.
+    load (processor, R"(<PARAMETERS><P_ARAM id="cutoff" value="nan"/></PARAMETERS>)");
+
+    EXPECT_EQ (plainValue (processor, "cutoff"), 20.0f);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    FilterAudioProcessor reloaded;
+    reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (plainValue (reloaded, "cutoff"), 20.0f);
+}
 } // namespace
