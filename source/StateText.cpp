@@ -72,6 +72,22 @@ bool hasUnclosedCharacterReference (const juce::String& text)
     const auto lastReference = text.lastIndexOf ("&#");
     return lastReference >= 0 && text.indexOfChar (lastReference, ';') < 0;
 }
+
+// Not well-formed XML, though the framework's reader takes it: the value tree
+// would keep the first of the two and the saved state the last.
+bool hasRepeatedAttribute (const juce::XmlElement& element)
+{
+    for (int i = 1; i < element.getNumAttributes(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (hasRepeatedAttribute (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
@@ -102,5 +118,10 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (hasProcessingInstructionAfterDeclaration (xmlText) || hasUnclosedCharacterReference (xmlText))
         return {};
 
-    return juce::parseXML (xmlText);
+    auto xml = juce::parseXML (xmlText);
+
+    if (xml == nullptr || hasRepeatedAttribute (*xml))
+        return {};
+
+    return xml;
 }

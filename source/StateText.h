@@ -7,7 +7,7 @@
 /** Reads the XML element of a saved-state blob, or nothing if the blob is
     malformed: too short, wrong magic, zero length, text that is not valid UTF-8,
     a processing instruction after the declaration, a character reference that
-    is never closed, or no element at all.
+    is never closed, an element with the same attribute twice, or no element at all.
 
     The framework's XML reader overreads invalid UTF-8 and a hexadecimal
     character reference cut off by the end of the text, and loops forever on a

@@ -42,3 +42,17 @@ TEST (StateText, ClosedCharacterReferencesStillRead)
     EXPECT_EQ (xml->getStringAttribute ("note"), "AB");
     EXPECT_NE (xml->getChildByAttribute ("id", "cutoff"), nullptr);
 }
+
+TEST (StateText, ElementWithTheSameAttributeTwiceIsRefused)
+{
+    // The parameter tree would take the first value and a later save write the last.
+    for (const auto* text : { R"(<PARAMETERS><PARAM id="mix" value="71.4" value="-724.3"/></PARAMETERS>)",
+                              R"(<PARAMETERS phaseView="1" phaseView="2"/>)" })
+    {
+        const auto blob = blobOf (declaration + text);
+        EXPECT_EQ (readStateXml (blob.getData(), (int) blob.getSize()), nullptr) << text;
+    }
+
+    const auto wellFormed = blobOf (declaration + R"(<PARAMETERS phaseView="1"><PARAM id="mix" value="71.4"/></PARAMETERS>)");
+    EXPECT_NE (readStateXml (wellFormed.getData(), (int) wellFormed.getSize()), nullptr);
+}

@@ -8,4 +8,4 @@ source "$(dirname "${BASH_SOURCE[0]}")/scripts/sanitizers.sh"
 
 install_missing_packages
 build_address_sanitizer
-run_fuzzers "${1:-1800}"
+run_long_fuzzers "${1:-1800}"

@@ -11,5 +11,5 @@ timed "Release build" configure_and_build
 timed "Release tests" run_suite "$build_dir"
 timed "ThreadSanitizer stress test" run_thread_sanitizer_stress_test
 timed "AddressSanitizer build" build_address_sanitizer
-timed "Fuzzing" run_fuzzers 60
+timed "Fuzzing" run_bounded_fuzzers 20000
 timed "AddressSanitizer tests" run_suite "$repo_root/build-asan"

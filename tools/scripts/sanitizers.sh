@@ -32,22 +32,38 @@ run_suite()
     run_with_display ctest --test-dir "$1" --output-on-failure
 }
 
-# Runs every fuzz target for the given number of seconds, starting from its
-# committed seeds and keeping what it finds in the build directory.
+# Runs every fuzz target from its committed seeds with the given libFuzzer
+# limits, keeping what it finds in the corpus folder under build-asan.
 run_fuzzers()
 {
-    local seconds=$1
+    local corpus_root=$1
+    shift
     for fuzzer in "${fuzzers[@]}"; do
-        local corpus="$repo_root/build-asan/fuzz-corpus/$fuzzer"
+        local corpus="$corpus_root/$fuzzer"
         local seeds="$repo_root/fuzz/corpus/$fuzzer"
         local dictionary="$repo_root/fuzz/$fuzzer.dict"
-        local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
+        local options=("$@" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
                        -artifact_prefix="$repo_root/build-asan/fuzz-$fuzzer-")
         [[ -f $dictionary ]] && options+=(-dict="$dictionary")
         mkdir -p "$corpus"
-        echo "Fuzzing $fuzzer for $seconds s"
+        echo "Fuzzing $fuzzer ($*)"
         run_with_display "$repo_root/build-asan/fuzz/$fuzzer" "${options[@]}" "$corpus" "$seeds"
     done
+}
+
+# The test command's short run: a fixed seed and number of inputs from the
+# committed seeds alone, so that it finds the same things on every run.
+run_bounded_fuzzers()
+{
+    local corpus_root="$repo_root/build-asan/fuzz-corpus-bounded"
+    rm -rf "$corpus_root"
+    run_fuzzers "$corpus_root" -seed=1 -runs="$1"
+}
+
+# Long runs: time-bounded, and the corpus grows from run to run.
+run_long_fuzzers()
+{
+    run_fuzzers "$repo_root/build-asan/fuzz-corpus" -max_total_time="$1"
 }
 
 # The concurrency stress test alone, under ThreadSanitizer.
