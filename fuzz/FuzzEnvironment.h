@@ -12,10 +12,17 @@ namespace fuzzing
 
     libFuzzer leaves through exit(), so the runtime is shut down by an exit
     handler registered after JUCE's own statics exist, which therefore still
-    exist while it runs.
+    exist while it runs. The list of objects deleted at shutdown is one of them,
+    but it only comes into being with its first entry: one is made at once.
 */
 inline void startJuce()
 {
+    struct FirstEntry : juce::DeletedAtShutdown
+    {
+    };
+
+    delete new FirstEntry();
+
     static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> runtime;
     runtime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     std::atexit ([] { runtime.reset(); });

@@ -147,6 +147,9 @@ float levelBetween (const std::array<float, zelkor::SpectrumAnalyser::numBins>& 
 {
     constexpr int lastBin = zelkor::SpectrumAnalyser::numBins - 1;
 
+    if (! (std::isfinite (lowBin) && std::isfinite (highBin)))
+        return zelkor::SpectrumAnalyser::floorDb;
+
     if (highBin - lowBin < 1.0)
     {
         const auto i0 = juce::jlimit (0, lastBin - 1, (int) lowBin);
@@ -429,7 +432,10 @@ juce::Path ResponseCurve::makeSpectrumPath (const zelkor::SpectrumAnalyser& anal
 
         // Tilted by +3 dB per octave about 1 kHz and lifted so that 0 dBFS at 1 kHz
         // meets the top line; the floor lies just below the bottom edge.
-        const auto display = std::max (level + 3.0f * octaves + 24.0f, -52.0f);
+        // Kept finite and within reach: a path that is not overflows the
+        // rasteriser's integer bounds. The plot clips what lies above it.
+        const auto tilted = level + 3.0f * octaves + 24.0f;
+        const auto display = std::isfinite (tilted) ? juce::jlimit (-52.0f, 200.0f, tilted) : -52.0f;
         return juce::Point<float> (x, yForDb (display, area));
     });
 
