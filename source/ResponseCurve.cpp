@@ -39,7 +39,17 @@ struct Settings
 
 Settings readSettings (FilterAudioProcessor& processor)
 {
-    auto value = [&processor] (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); };
+    auto value = [&processor] (const char* id)
+    {
+        const auto raw = processor.parameters.getRawParameterValue (id)->load();
+
+        if (std::isfinite (raw))
+            return raw;
+
+        // A host can leave a parameter at NaN, which the audio path plays as the default.
+        const auto* parameter = processor.parameters.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    };
     const auto sampleRate = processor.getSampleRate();
 
     return { value ("cutoff"),

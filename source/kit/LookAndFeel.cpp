@@ -184,7 +184,10 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
 
     strokeArc (rotaryStartAngle, rotaryEndAngle, Palette::surface);
 
-    const auto angle = rotaryStartAngle + look.proportion * (rotaryEndAngle - rotaryStartAngle);
+    // A host can leave a parameter at NaN; the arc then shows the start rather than
+    // a path whose bounds overflow the rasteriser.
+    const auto proportion = std::isfinite (look.proportion) ? juce::jlimit (0.0f, 1.0f, look.proportion) : 0.0f;
+    const auto angle = rotaryStartAngle + proportion * (rotaryEndAngle - rotaryStartAngle);
     const auto bipolar = (bool) slider.getProperties().getWithDefault ("bipolar", false);
     const auto origin = bipolar ? (rotaryStartAngle + rotaryEndAngle) / 2.0f : rotaryStartAngle;
 
