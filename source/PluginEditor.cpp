@@ -17,7 +17,6 @@ const juce::String lockedResonanceHint {
     "Resonance is not available at 6 dB/oct: a first-order filter cannot resonate. Choose 12 or 24 dB/oct."
 };
 const juce::String productTitle { "HIGHPASS FILTER" };
-const juce::Identifier phaseViewId { "phaseView" };
 
 constexpr int designWidth = 640;
 constexpr int designHeight = 436;
@@ -253,7 +252,7 @@ void FilterPanel::showLockedHint (juce::Point<int> screenPosition)
 void FilterPanel::showPhaseView (int wanted)
 {
     const auto mode = juce::jlimit (0, 2, wanted);
-    processor.parameters.state.setProperty (phaseViewId, mode, nullptr);
+    processor.parameters.state.setProperty (FilterAudioProcessor::phaseViewPropertyId, mode, nullptr);
     processor.phaseView.store (mode, std::memory_order_release);
 
     if (mode != phaseSwitch.mode)

@@ -10,7 +10,6 @@
 namespace
 {
 const juce::Identifier stateVersionId { "stateVersion" };
-const juce::Identifier phaseViewId { "phaseView" };
 const juce::Identifier paramTag { "PARAM" };
 const juce::Identifier idId { "id" };
 const juce::Identifier valueId { "value" };
@@ -184,7 +183,7 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     accentHue = clampedHue (state);
     state.setProperty (stateVersionId, 1, nullptr);
-    phaseView = juce::jlimit (0, 2, (int) state.getProperty (phaseViewId, 0));
+    phaseView = juce::jlimit (0, 2, (int) state.getProperty (phaseViewPropertyId, 0));
 
     dropNonFiniteValues (state);
     keepUnmentionedParameters (state, parameters);

@@ -57,6 +57,9 @@ public:
     std::atomic<float> accentHue { 0.0f };
     std::atomic<int> phaseView { 0 };
 
+    /** State key of the editor's phase-view mode, mirrored by phaseView. */
+    static inline const juce::Identifier phaseViewPropertyId { "phaseView" };
+
 private:
     /** Smoother targets derived from one read of the parameters. */
     struct Targets
