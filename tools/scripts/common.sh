@@ -4,6 +4,13 @@ set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build_dir="${HPF_BUILD_DIR:-$repo_root/build}"
 
+# Compiler cache keyed on paths relative to the checkout, so that another clone
+# or work tree of the same sources reuses what one build compiled. The sanitizer
+# and cross builds of JUCE take several GB between them.
+export CCACHE_BASEDIR="$repo_root"
+export CCACHE_NOHASHDIR=true
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
+
 packages=(
     cmake g++ make pkg-config ccache
     juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev
@@ -24,8 +31,8 @@ install_missing_packages()
         echo "Installing: ${missing[*]}"
         local sudo=()
         [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-        "${sudo[@]}" apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
 
