@@ -82,12 +82,10 @@ FilterAudioProcessor::FilterAudioProcessor()
     slopeValue = parameters.getRawParameterValue ("slope");
     mixValue = parameters.getRawParameterValue ("mix");
     outputValue = parameters.getRawParameterValue ("output");
+    bypassValue = parameters.getRawParameterValue ("bypass");
+    bypassParameter = parameters.getParameter ("bypass");
 
-    hp6.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    hp12.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    hp24a.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    hp24a.setResonance (filterdesign::fourthOrderLowerQ);
-    hp24b.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    coefficients.cascadeLower.setInverseQ (filterdesign::fourthOrderLowerQ);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout FilterAudioProcessor::createParameterLayout()
@@ -140,6 +138,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout FilterAudioProcessor::create
         juce::NormalisableRange<float> (-24.0f, 24.0f, 0.1f), 0.0f,
         Attributes().withLabel ("dB").withStringFromValueFunction (outputText).withValueFromStringFunction (leadingNumber)));
 
+    // Last, so the five above keep their places; a later version hint, as it came later.
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 2 }, "Bypass", false));
+
     return layout;
 }
 
@@ -186,6 +187,12 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
     phaseView = juce::jlimit (0, 2, (int) state.getProperty (phaseViewPropertyId, 0));
 
     dropNonFiniteValues (state);
+
+    // States saved before the bypass existed were all playing: a child without a
+    // value gives the parameter its default instead of keeping the present one.
+    if (! state.getChildWithProperty (idId, bypassParameter->getParameterID()).isValid())
+        state.appendChild (juce::ValueTree (paramTag, { { idId, bypassParameter->getParameterID() } }), nullptr);
+
     keepUnmentionedParameters (state, parameters);
     parameters.replaceState (state);
 }

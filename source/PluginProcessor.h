@@ -1,11 +1,13 @@
 #pragma once
 
 #include "AnalyserTap.h"
+#include "FilterKernel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <limits>
 
 // Marks the audio entry point as a real-time context for clang's
 // RealtimeSanitizer, which then stops at any allocation, lock or system call
@@ -28,6 +30,10 @@ public:
 
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) HPF_NONBLOCKING override;
+
+    /** The processor's own "Bypass": a crossfade to the dry input like every
+        other change, with the filters running on beneath it. */
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -64,23 +70,41 @@ private:
     /** Smoother targets derived from one read of the parameters. */
     struct Targets
     {
-        float cutoff, resonance, mix, gain, weight6, weight12, weight24;
+        float cutoff, resonance, mix, gain, weight6, weight12, weight24, bypass;
     };
 
     Targets readTargets() const;
-    void updateFilterCoefficients (float cutoff, float resonance);
-    void recoverFromNonFiniteInput (juce::AudioBuffer<float>& buffer, int numChannels);
+    void setSlopeTargets (const Targets& targets);
+    void retune (float cutoff, float resonance);
+
+    /** What moves during a block: nothing, only the tuning (cutoff or resonance), or anything. */
+    enum class Motion
+    {
+        none,
+        tuning,
+        any
+    };
+
+    /** Runs the samples of one block; returns a mask of the channels whose output went non-finite. */
+    template <int NumChannels, Motion motion>
+    int renderBlock (float* const* channels, int numSamples, bool feedAnalyser, int tapBase) noexcept;
+
+    void recoverFromNonFiniteInput (juce::AudioBuffer<float>& buffer, int nonFiniteChannels);
 
     std::atomic<float>* cutoffValue = nullptr;
     std::atomic<float>* resonanceValue = nullptr;
     std::atomic<float>* slopeValue = nullptr;
     std::atomic<float>* mixValue = nullptr;
     std::atomic<float>* outputValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
 
-    juce::dsp::FirstOrderTPTFilter<float> hp6;
-    juce::dsp::StateVariableTPTFilter<float> hp12;
-    juce::dsp::StateVariableTPTFilter<float> hp24a;
-    juce::dsp::StateVariableTPTFilter<float> hp24b;
+    filterkernel::State filterState = filterkernel::State::zero();
+    filterkernel::Coefficients coefficients;
+    // What the coefficients are tuned to; NaN forces the first retune.
+    float tunedCutoff = std::numeric_limits<float>::quiet_NaN();
+    float tunedResonance = std::numeric_limits<float>::quiet_NaN();
+    double currentSampleRate = 44100.0;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> cutoffSmoother;
     juce::SmoothedValue<float> resonanceSmoother;
@@ -89,6 +113,7 @@ private:
     juce::SmoothedValue<float> slopeWeight6;
     juce::SmoothedValue<float> slopeWeight12;
     juce::SmoothedValue<float> slopeWeight24;
+    juce::SmoothedValue<float> bypassSmoother;
 
     float maxCutoff = 20000.0f;
     int preparedChannels = 0;

@@ -2,6 +2,8 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -23,16 +25,23 @@ void restart (Smoother& smoother, int rampLength, float value)
 }
 } // namespace
 
-void FilterAudioProcessor::updateFilterCoefficients (float cutoff, float resonance)
+void FilterAudioProcessor::retune (float cutoff, float resonance)
 {
-    const auto r = juce::jlimit (0.0f, 1.0f, resonance);
+    // The tangent and the resonance laws are the costly part: each is redone only
+    // when its input moved, which gives the same coefficients as a full update.
+    if (cutoff != tunedCutoff)
+        coefficients.g = filterkernel::prewarpedGain (cutoff, currentSampleRate);
 
-    hp6.setCutoffFrequency (cutoff);
-    hp12.setCutoffFrequency (cutoff);
-    hp12.setResonance (filterdesign::secondOrderQ (r));
-    hp24a.setCutoffFrequency (cutoff);
-    hp24b.setCutoffFrequency (cutoff);
-    hp24b.setResonance (filterdesign::fourthOrderUpperQ (r));
+    if (resonance != tunedResonance)
+    {
+        const auto r = juce::jlimit (0.0f, 1.0f, resonance);
+        coefficients.second.setInverseQ (filterdesign::secondOrderQ (r));
+        coefficients.cascadeUpper.setInverseQ (filterdesign::fourthOrderUpperQ (r));
+    }
+
+    tunedCutoff = cutoff;
+    tunedResonance = resonance;
+    coefficients.update();
 }
 
 FilterAudioProcessor::Targets FilterAudioProcessor::readTargets() const
@@ -46,18 +55,32 @@ FilterAudioProcessor::Targets FilterAudioProcessor::readTargets() const
              juce::Decibels::decibelsToGain (finiteOr (outputValue->load(), 0.0f)),
              slope == 0 ? 1.0f : 0.0f,
              slope == 1 ? 1.0f : 0.0f,
-             slope == 2 ? 1.0f : 0.0f };
+             slope == 2 ? 1.0f : 0.0f,
+             bypassValue->load() >= 0.5f ? 1.0f : 0.0f };
+}
+
+void FilterAudioProcessor::setSlopeTargets (const Targets& targets)
+{
+    if (slopeWeight6.getTargetValue() == targets.weight6 && slopeWeight12.getTargetValue() == targets.weight12
+        && slopeWeight24.getTargetValue() == targets.weight24)
+        return;
+
+    // All three restart together from where they stand, so that they keep
+    // summing to one even when a change arrives in the middle of a crossfade.
+    for (auto [weight, target] : { std::pair { &slopeWeight6, targets.weight6 }, std::pair { &slopeWeight12, targets.weight12 },
+                                   std::pair { &slopeWeight24, targets.weight24 } })
+    {
+        weight->setCurrentAndTargetValue (weight->getCurrentValue());
+        weight->setTargetValue (target);
+    }
 }
 
 void FilterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock),
-                                        (juce::uint32) getTotalNumOutputChannels() };
-    hp6.prepare (spec);
-    hp12.prepare (spec);
-    hp24a.prepare (spec);
-    hp24b.prepare (spec);
-    preparedChannels = (int) spec.numChannels;
+    juce::ignoreUnused (samplesPerBlock);
+    currentSampleRate = sampleRate;
+    preparedChannels = getTotalNumOutputChannels();
+    filterState.reset();
 
     maxCutoff = (float) (sampleRate * filterdesign::maxCutoffRatio);
 
@@ -71,8 +94,10 @@ void FilterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     restart (slopeWeight6, rampLength, targets.weight6);
     restart (slopeWeight12, rampLength, targets.weight12);
     restart (slopeWeight24, rampLength, targets.weight24);
+    restart (bypassSmoother, rampLength, targets.bypass);
 
-    updateFilterCoefficients (cutoffSmoother.getCurrentValue(), resonanceSmoother.getCurrentValue());
+    tunedCutoff = tunedResonance = std::numeric_limits<float>::quiet_NaN();
+    retune (cutoffSmoother.getCurrentValue(), resonanceSmoother.getCurrentValue());
 }
 
 void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) HPF_NONBLOCKING
@@ -84,60 +109,35 @@ void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     resonanceSmoother.setTargetValue (targets.resonance);
     mixSmoother.setTargetValue (targets.mix);
     gainSmoother.setTargetValue (targets.gain);
+    bypassSmoother.setTargetValue (targets.bypass);
+    setSlopeTargets (targets);
 
-    slopeWeight6.setTargetValue (targets.weight6);
-    slopeWeight12.setTargetValue (targets.weight12);
-    slopeWeight24.setTargetValue (targets.weight24);
-
-    const auto perSampleCoefficients = cutoffSmoother.isSmoothing() || resonanceSmoother.isSmoothing();
-
-    if (! perSampleCoefficients)
-        updateFilterCoefficients (cutoffSmoother.getTargetValue(), resonanceSmoother.getTargetValue());
-
-    // The bus rules keep the buffer within the prepared channels; a host that
-    // breaks them gets its extra channels passed through rather than a crash.
-    const auto numChannels = std::min (buffer.getNumChannels(), preparedChannels);
+    // The bus rules keep the buffer within the prepared channels, two at most; a
+    // host that breaks them gets its extra channels passed through rather than a crash.
+    const auto numChannels = std::min ({ buffer.getNumChannels(), preparedChannels, 2 });
     const auto numSamples = buffer.getNumSamples();
     const auto feedAnalyser = numChannels > 0 && analyserActive.load (std::memory_order_relaxed);
-    const auto base = inputTap.writePosition.load (std::memory_order_relaxed);
-    const auto channelScale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
+    const auto tapBase = inputTap.writePosition.load (std::memory_order_relaxed);
     auto* const* channels = buffer.getArrayOfWritePointers();
-    auto outputFinite = true;
 
-    for (int n = 0; n < numSamples; ++n)
+    const auto tuningMoves = cutoffSmoother.isSmoothing() || resonanceSmoother.isSmoothing();
+    const auto levelsMove = mixSmoother.isSmoothing() || gainSmoother.isSmoothing() || bypassSmoother.isSmoothing()
+                            || slopeWeight6.isSmoothing() || slopeWeight12.isSmoothing() || slopeWeight24.isSmoothing();
+
+    const auto render = [&] (auto numChannelsTag)
     {
-        if (perSampleCoefficients)
-            updateFilterCoefficients (cutoffSmoother.getNextValue(), resonanceSmoother.getNextValue());
+        constexpr int n = decltype (numChannelsTag)::value;
 
-        const auto w6 = slopeWeight6.getNextValue();
-        const auto w12 = slopeWeight12.getNextValue();
-        const auto w24 = slopeWeight24.getNextValue();
-        const auto mix = mixSmoother.getNextValue();
-        const auto gain = gainSmoother.getNextValue();
+        if (levelsMove)
+            return renderBlock<n, Motion::any> (channels, numSamples, feedAnalyser, tapBase);
 
-        auto inputSum = 0.0f, outputSum = 0.0f;
+        return tuningMoves ? renderBlock<n, Motion::tuning> (channels, numSamples, feedAnalyser, tapBase)
+                           : renderBlock<n, Motion::none> (channels, numSamples, feedAnalyser, tapBase);
+    };
 
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto x = channels[ch][n];
-            const auto wet = w6 * hp6.processSample (ch, x)
-                             + w12 * hp12.processSample (ch, x)
-                             + w24 * hp24b.processSample (ch, hp24a.processSample (ch, x));
-            const auto out = gain * (x + mix * (wet - x));
-
-            channels[ch][n] = out;
-            outputFinite = outputFinite && std::isfinite (out);
-            inputSum += x;
-            outputSum += out;
-        }
-
-        if (feedAnalyser)
-        {
-            const auto slot = ((juce::uint32) base + (juce::uint32) n) & AnalyserTap::mask;
-            inputTap.samples[slot].store (inputSum * channelScale, std::memory_order_relaxed);
-            outputTap.samples[slot].store (outputSum * channelScale, std::memory_order_relaxed);
-        }
-    }
+    const auto nonFiniteChannels = numChannels == 2   ? render (std::integral_constant<int, 2>())
+                                   : numChannels == 1 ? render (std::integral_constant<int, 1>())
+                                                      : render (std::integral_constant<int, 0>());
 
     if (feedAnalyser)
     {
@@ -145,21 +145,98 @@ void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         outputTap.writePosition.fetch_add (numSamples, std::memory_order_release);
     }
 
-    if (! outputFinite)
-        recoverFromNonFiniteInput (buffer, numChannels);
+    if (nonFiniteChannels != 0)
+        recoverFromNonFiniteInput (buffer, nonFiniteChannels);
 }
 
-void FilterAudioProcessor::recoverFromNonFiniteInput (juce::AudioBuffer<float>& buffer, int numChannels)
+template <int NumChannels, FilterAudioProcessor::Motion motion>
+int FilterAudioProcessor::renderBlock (float* const* channels, int numSamples, bool feedAnalyser, int tapBase) noexcept
+{
+    using filterkernel::Lanes;
+
+    if (motion == Motion::none
+        && (cutoffSmoother.getTargetValue() != tunedCutoff || resonanceSmoother.getTargetValue() != tunedResonance))
+        retune (cutoffSmoother.getTargetValue(), resonanceSmoother.getTargetValue());
+
+    // A smoother that does not move gives its target on every sample of the block.
+    auto w6 = slopeWeight6.getTargetValue(), w12 = slopeWeight12.getTargetValue(), w24 = slopeWeight24.getTargetValue();
+    auto mix = mixSmoother.getTargetValue(), gain = gainSmoother.getTargetValue(), bypass = bypassSmoother.getTargetValue();
+
+    auto* const left = NumChannels > 0 ? channels[0] : nullptr;
+    auto* const right = NumChannels > 1 ? channels[1] : nullptr;
+    const auto channelScale = NumChannels > 0 ? 1.0f / (float) NumChannels : 0.0f;
+    auto state = filterState;
+    auto tuning = filterkernel::LaneCoefficients::from (coefficients);
+    auto poison = Lanes::all (0.0f);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (motion != Motion::none)
+        {
+            const auto cutoff = cutoffSmoother.getNextValue();
+            const auto resonance = resonanceSmoother.getNextValue();
+
+            if (cutoff != tunedCutoff || resonance != tunedResonance)
+            {
+                retune (cutoff, resonance);
+                tuning = filterkernel::LaneCoefficients::from (coefficients);
+            }
+        }
+
+        if (motion == Motion::any)
+        {
+            w6 = slopeWeight6.getNextValue();
+            w12 = slopeWeight12.getNextValue();
+            w24 = slopeWeight24.getNextValue();
+            mix = mixSmoother.getNextValue();
+            gain = gainSmoother.getNextValue();
+            bypass = bypassSmoother.getNextValue();
+        }
+
+        if (NumChannels == 0)
+            continue;
+
+        const auto x = Lanes::channels (left[n], NumChannels > 1 ? right[n] : 0.0f);
+        const auto paths = filterkernel::step (state, tuning, x);
+        const auto wet = Lanes::all (w6) * paths.firstOrder + Lanes::all (w12) * paths.secondOrder
+                         + Lanes::all (w24) * paths.fourthOrder;
+        // The bypass fades from the processed signal to the dry input; at 0 and
+        // at 1 each side comes through exactly.
+        const auto out = Lanes::all (gain * (1.0f - bypass)) * (x + Lanes::all (mix) * (wet - x)) + Lanes::all (bypass) * x;
+
+        left[n] = out.channel0();
+
+        if (NumChannels > 1)
+            right[n] = out.channel1();
+
+        // out - out is NaN exactly where out is infinite or NaN, and a NaN stays in the sum.
+        poison = poison + (out - out);
+
+        if (feedAnalyser)
+        {
+            float inputSum, outputSum;
+            Lanes::sumChannels (x, out, inputSum, outputSum);
+            const auto slot = ((juce::uint32) tapBase + (juce::uint32) n) & AnalyserTap::mask;
+            inputTap.samples[slot].store (inputSum * channelScale, std::memory_order_relaxed);
+            outputTap.samples[slot].store (outputSum * channelScale, std::memory_order_relaxed);
+        }
+    }
+
+    filterState = state;
+    return (std::isnan (poison.channel0()) ? 1 : 0) | (NumChannels > 1 && std::isnan (poison.channel1()) ? 2 : 0);
+}
+
+void FilterAudioProcessor::recoverFromNonFiniteInput (juce::AudioBuffer<float>& buffer, int nonFiniteChannels)
 {
     // A NaN or infinity fed to a recursive filter stays in its state for good:
-    // start the filters afresh and silence what cannot be played.
-    hp6.reset();
-    hp12.reset();
-    hp24a.reset();
-    hp24b.reset();
-
-    for (int ch = 0; ch < numChannels; ++ch)
+    // start that channel's filters afresh and silence what cannot be played.
+    // The other channel plays on undisturbed.
+    for (int ch = 0; ch < 2; ++ch)
     {
+        if ((nonFiniteChannels & (1 << ch)) == 0)
+            continue;
+
+        filterState.resetChannel (ch);
         auto* samples = buffer.getWritePointer (ch);
 
         for (int n = 0; n < buffer.getNumSamples(); ++n)

@@ -127,9 +127,13 @@ TEST (HostTest, ParametersAreListedWithTheirNamesUnitsAndDefaults)
     ASSERT_NE (plugin, nullptr);
     const auto& parameters = plugin->getParameters();
 
-    // The five of the plug-in come first, in order; the VST3 client adds only its bypass.
+    // The five of the plug-in come first, in order, then its own bypass, which
+    // the host knows as the bypass.
     ASSERT_EQ (parameters.size(), 6);
     EXPECT_EQ (plugin->getBypassParameter(), parameters[5]);
+    EXPECT_EQ (parameters[5]->getName (100), "Bypass");
+    EXPECT_EQ (parameters[5]->getValue(), 0.0f);
+    EXPECT_TRUE (parameters[5]->isAutomatable());
 
     for (int i = 0; i < 5; ++i)
     {
@@ -289,6 +293,74 @@ TEST (HostTest, ProcessesAudioAsTheResponseModelPredicts)
             }
         }
     }
+}
+
+TEST (HostTest, HostBypassFadesToTheDryInputAndBackToWarmFilters)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr int glide = 960; // floor (0.02 x 48000), 15 blocks
+    auto plugin = HostedPlugin::loadPrepared (juce::AudioChannelSet::stereo(), sampleRate, blockSize);
+    auto neverBypassed = HostedPlugin::loadPrepared (juce::AudioChannelSet::stereo(), sampleRate, blockSize);
+    ASSERT_TRUE (plugin != nullptr && neverBypassed != nullptr);
+
+    for (auto* instance : { plugin.get(), neverBypassed.get() })
+    {
+        HostedPlugin::setParameterText (*instance, "Cutoff", "1 kHz");
+        HostedPlugin::setParameterText (*instance, "Slope", "24 dB/oct");
+    }
+
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+
+    juce::Random random (5);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> dry (2, blockSize), output (2, blockSize), reference (2, blockSize);
+
+    // Returns the largest distance of the output from the dry input and from an instance never bypassed.
+    const auto playBlock = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+                dry.setSample (ch, n, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        output.makeCopyOf (dry);
+        reference.makeCopyOf (dry);
+        plugin->processBlock (output, midi);
+        neverBypassed->processBlock (reference, midi);
+
+        auto fromDry = 0.0f, fromReference = 0.0f;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+            {
+                fromDry = std::max (fromDry, std::abs (output.getSample (ch, n) - dry.getSample (ch, n)));
+                fromReference = std::max (fromReference, std::abs (output.getSample (ch, n) - reference.getSample (ch, n)));
+            }
+
+        return std::pair { fromDry, fromReference };
+    };
+
+    for (int block = 0; block < 32; ++block)
+        playBlock();
+
+    bypass->setValueNotifyingHost (1.0f);
+    EXPECT_GT (playBlock().first, 0.05f) << "the first bypassed block is still mostly the filtered signal";
+
+    for (int block = 1; block < glide / blockSize; ++block)
+        playBlock();
+
+    EXPECT_EQ (playBlock().first, 0.0f) << "after the fade the output is the input";
+    EXPECT_EQ (playBlock().first, 0.0f);
+
+    bypass->setValueNotifyingHost (0.0f);
+    EXPECT_GT (playBlock().second, 0.05f) << "the way back fades too";
+
+    for (int block = 1; block < glide / blockSize; ++block)
+        playBlock();
+
+    EXPECT_EQ (playBlock().second, 0.0f) << "the filters ran on through the bypass";
 }
 
 TEST (HostTest, StateSurvivesARoundTripThroughTheHost)

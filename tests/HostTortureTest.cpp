@@ -57,13 +57,11 @@ float hostValue (juce::Random& random)
     return random.nextFloat();
 }
 
-/** Automates every parameter of the plug-in's own. The bypass that the VST3
-    client adds hands the input back untouched, subnormal samples included. */
+/** Automates every parameter, the plug-in's own bypass among them. */
 void automateEveryParameter (juce::AudioProcessor& plugin, juce::Random& random)
 {
     for (auto* parameter : plugin.getParameters())
-        if (parameter != plugin.getBypassParameter())
-            parameter->setValue (hostValue (random));
+        parameter->setValue (hostValue (random));
 }
 
 /** Noise at a random level, or one of the signals that break careless filters:

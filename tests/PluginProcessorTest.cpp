@@ -127,7 +127,7 @@ TEST (PluginProcessor, SlopeIsAChoiceOfThreeStartingAtSixDecibels)
     EXPECT_EQ (slope->getVersionHint(), 1);
 }
 
-TEST (PluginProcessor, ParametersComeInTheirOrderWithoutABypass)
+TEST (PluginProcessor, ParametersComeInTheirOrderWithTheirOwnBypassLast)
 {
     FilterAudioProcessor processor;
     juce::StringArray ids;
@@ -135,8 +135,16 @@ TEST (PluginProcessor, ParametersComeInTheirOrderWithoutABypass)
     for (auto* p : processor.getParameters())
         ids.add (dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID());
 
-    EXPECT_EQ (ids, juce::StringArray ({ "cutoff", "resonance", "slope", "mix", "output" }));
-    EXPECT_EQ (processor.getBypassParameter(), nullptr);
+    EXPECT_EQ (ids, juce::StringArray ({ "cutoff", "resonance", "slope", "mix", "output", "bypass" }));
+
+    // The processor's own, so that the VST3 client hands the host's bypass to it.
+    auto* bypass = dynamic_cast<juce::AudioParameterBool*> (processor.getBypassParameter());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass, processor.getParameters().getLast());
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_FALSE (bypass->get());
+    EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (bypass)->getDefaultValue(), 0.0f);
+    EXPECT_TRUE (bypass->isAutomatable());
 }
 
 TEST (PluginProcessor, CutoffKnobTravelPuts632HertzAtTheMiddle)
@@ -272,8 +280,8 @@ TEST (PluginProcessor, FreshStateHasTheLayoutHostsStore)
     for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
         values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
 
-    EXPECT_EQ (xml->getNumChildElements(), 5);
-    EXPECT_EQ (values, (std::map<juce::String, double> { { "cutoff", 20.0 }, { "resonance", 0.0 }, { "slope", 0.0 }, { "mix", 100.0 }, { "output", 0.0 } }));
+    EXPECT_EQ (xml->getNumChildElements(), 6);
+    EXPECT_EQ (values, (std::map<juce::String, double> { { "cutoff", 20.0 }, { "resonance", 0.0 }, { "slope", 0.0 }, { "mix", 100.0 }, { "output", 0.0 }, { "bypass", 0.0 } }));
 }
 
 TEST (PluginProcessor, FreshHuesAreWholeDegreesAndDifferBetweenInstances)
@@ -299,18 +307,54 @@ TEST (PluginProcessor, StateRoundTripsParametersHueAndPhaseView)
 {
     FilterAudioProcessor source;
     applySettings (source, { 1234.5f, 37.5f, 2.0f, 42.0f, -7.5f });
+    setParameter (source, "bypass", 1.0f);
     setPhaseView (source, 2);
 
     FilterAudioProcessor restored;
     load (restored, saved (source));
 
-    for (const auto* id : { "cutoff", "resonance", "slope", "mix", "output" })
+    for (const auto* id : { "cutoff", "resonance", "slope", "mix", "output", "bypass" })
         EXPECT_FLOAT_EQ (plainValue (restored, id), plainValue (source, id)) << id;
 
     EXPECT_EQ (restored.accentHue.load(), source.accentHue.load());
     EXPECT_EQ (restored.phaseView.load(), 2);
     EXPECT_EQ (saved (restored), saved (source));
 }
+
+struct BypassStateCase
+{
+    const char* name;
+    bool bypassedBefore;
+    std::string state;
+    bool bypassedAfter;
+};
+
+class BypassState : public testing::TestWithParam<BypassStateCase>
+{
+};
+
+TEST_P (BypassState, LoadsAsSavedAndAsPlayingWhenTheStateIsOlderThanTheBypass)
+{
+    const auto& c = GetParam();
+    FilterAudioProcessor processor;
+    ASSERT_NE (processor.parameters.getParameter ("bypass"), nullptr);
+    setParameter (processor, "bypass", c.bypassedBefore ? 1.0f : 0.0f);
+
+    load (processor, c.state);
+
+    EXPECT_EQ (plainValue (processor, "bypass"), c.bypassedAfter ? 1.0f : 0.0f);
+    EXPECT_NEAR (plainValue (processor, "cutoff"), 5000.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PluginProcessor, BypassState,
+    testing::Values (
+        BypassStateCase { "OlderStateWhileBypassed", true, R"(<PARAMETERS><PARAM id="cutoff" value="5000"/></PARAMETERS>)", false },
+        BypassStateCase { "OlderStateWhilePlaying", false, R"(<PARAMETERS><PARAM id="cutoff" value="5000"/></PARAMETERS>)", false },
+        BypassStateCase { "SavedBypassed", false, R"(<PARAMETERS><PARAM id="cutoff" value="5000"/><PARAM id="bypass" value="1"/></PARAMETERS>)", true },
+        BypassStateCase { "SavedPlaying", true, R"(<PARAMETERS><PARAM id="cutoff" value="5000"/><PARAM id="bypass" value="0"/></PARAMETERS>)", false },
+        BypassStateCase { "NaNBypass", true, R"(<PARAMETERS><PARAM id="cutoff" value="5000"/><PARAM id="bypass" value="nan"/></PARAMETERS>)", false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 /** A state that changes every parameter, the hue, the view and adds a property. */

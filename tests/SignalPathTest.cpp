@@ -282,6 +282,210 @@ INSTANTIATE_TEST_SUITE_P (SignalPath, SlopeCrossfade,
                                            SlopeChange { 0, 1 }));
 
 //==============================================================================
+struct DoubleSlopeChange
+{
+    int from, via, to;
+    double secondChangeAfterMs;
+};
+
+std::string doubleSlopeChangeName (const testing::TestParamInfo<DoubleSlopeChange>& info)
+{
+    const int slopes[] = { 6, 12, 24 };
+    const auto& c = info.param;
+    return std::to_string (slopes[c.from]) + "to" + std::to_string (slopes[c.via]) + "to" + std::to_string (slopes[c.to])
+           + "_after" + std::to_string ((int) c.secondChangeAfterMs) + "ms";
+}
+
+class SecondSlopeChangeWithinAFade : public testing::TestWithParam<DoubleSlopeChange>
+{
+};
+
+// At half the sample rate every path passes its input at unit gain, so the
+// output's level there is the sum of the three crossfade weights.
+TEST_P (SecondSlopeChangeWithinAFade, KeepsTheWeightsSummingToOne)
+{
+    const auto c = GetParam();
+    const auto sampleRate = 48000.0;
+    const auto length = glideLength (sampleRate);
+    auto processor = makePreparedProcessor ({ 20.0f, 0.0f, (float) c.from }, sampleRate);
+
+    juce::AudioBuffer<float> nyquist (2, 4 * length);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < nyquist.getNumSamples(); ++n)
+            nyquist.setSample (ch, n, n % 2 == 0 ? 1.0f : -1.0f);
+
+    const auto secondChange = (int) std::lround (c.secondChangeAfterMs * 0.001 * sampleRate);
+    auto warmUp = nyquist;
+    processInBlocks (*processor, warmUp, 64);
+
+    auto output = nyquist;
+    juce::AudioBuffer<float> beforeSecond (output.getArrayOfWritePointers(), 2, 0, secondChange);
+    juce::AudioBuffer<float> afterSecond (output.getArrayOfWritePointers(), 2, secondChange, output.getNumSamples() - secondChange);
+    setParameter (*processor, "slope", (float) c.via);
+    processInBlocks (*processor, beforeSecond, 16);
+    setParameter (*processor, "slope", (float) c.to);
+    processInBlocks (*processor, afterSecond, 16);
+
+    auto lowest = 2.0f, highest = 0.0f;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < output.getNumSamples(); ++n)
+        {
+            lowest = std::min (lowest, std::abs (output.getSample (ch, n)));
+            highest = std::max (highest, std::abs (output.getSample (ch, n)));
+        }
+
+    EXPECT_NEAR (lowest, 1.0f, 1.0e-3f);
+    EXPECT_NEAR (highest, 1.0f, 1.0e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, SecondSlopeChangeWithinAFade,
+                          testing::Values (DoubleSlopeChange { 0, 1, 2, 10.0 }, DoubleSlopeChange { 2, 0, 1, 5.0 },
+                                           DoubleSlopeChange { 1, 2, 1, 10.0 }, DoubleSlopeChange { 0, 2, 1, 15.0 }),
+                          doubleSlopeChangeName);
+
+//==============================================================================
+/** Largest |x[n+1] - 2 x[n] + x[n-1]| of channel 0 from sample `from` on: a click's mark. */
+float maxSecondDifference (const juce::AudioBuffer<float>& buffer, int from)
+{
+    auto largest = 0.0f;
+
+    for (int n = from + 1; n + 1 < buffer.getNumSamples(); ++n)
+        largest = std::max (largest, std::abs (buffer.getSample (0, n + 1) - 2.0f * buffer.getSample (0, n) + buffer.getSample (0, n - 1)));
+
+    return largest;
+}
+
+struct ResonanceStepCase
+{
+    int slope;
+    double sampleRate;
+    int blockSize;
+};
+
+std::string resonanceStepName (const testing::TestParamInfo<ResonanceStepCase>& info)
+{
+    const auto& c = info.param;
+    return "slope" + std::to_string (c.slope) + "_rate" + std::to_string ((int) c.sampleRate) + "_block"
+           + std::to_string (c.blockSize);
+}
+
+class ResonanceGlide : public testing::TestWithParam<ResonanceStepCase>
+{
+};
+
+TEST_P (ResonanceGlide, AStepFromFullToNoResonanceGlidesWithoutAClick)
+{
+    const auto [slope, sampleRate, blockSize] = GetParam();
+    const auto length = glideLength (sampleRate);
+    auto processor = makePreparedProcessor ({ 1000.0f, 100.0f, (float) slope }, sampleRate, 2, blockSize);
+
+    // A low tone well below the cutoff: the output is small and smooth, while the
+    // filters' integrators hold the whole tone, which a sudden retune turns into a step.
+    const auto warmUp = 10 * length;
+    auto output = sineBuffer (2, warmUp + 3 * length, 50.0, sampleRate, 0.5f);
+    juce::AudioBuffer<float> before (output.getArrayOfWritePointers(), 2, 0, warmUp);
+    juce::AudioBuffer<float> after (output.getArrayOfWritePointers(), 2, warmUp, 3 * length);
+    processInBlocks (*processor, before, blockSize);
+    setParameter (*processor, "resonance", 0.0f);
+    processInBlocks (*processor, after, blockSize);
+
+    const auto steady = maxSecondDifference (before, warmUp / 2);
+    const auto duringTheStep = maxSecondDifference (output, warmUp - 2);
+
+    EXPECT_LT (duringTheStep, 0.003f) << "steady " << steady;
+
+    // And it lands where an instance that was at 0 % all along plays.
+    auto landed = makePreparedProcessor ({ 1000.0f, 0.0f, (float) slope }, sampleRate, 2, blockSize);
+    const auto input = sineBuffer (2, warmUp + 3 * length, 50.0, sampleRate, 0.5f);
+    const auto atZero = processed (*landed, input, blockSize);
+    EXPECT_LT (maxDifference (output, atZero, warmUp + 3 * length - length / 4), 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, ResonanceGlide,
+                          testing::Values (ResonanceStepCase { 1, 48000.0, 64 }, ResonanceStepCase { 2, 48000.0, 64 },
+                                           ResonanceStepCase { 2, 44100.0, 512 }, ResonanceStepCase { 1, 96000.0, 4096 },
+                                           ResonanceStepCase { 2, 192000.0, 1 }),
+                          resonanceStepName);
+
+//==============================================================================
+struct BypassCase
+{
+    double sampleRate;
+    int blockSize;
+    int numChannels;
+};
+
+std::string bypassCaseName (const testing::TestParamInfo<BypassCase>& info)
+{
+    const auto& c = info.param;
+    return "rate" + std::to_string ((int) c.sampleRate) + "_block" + std::to_string (c.blockSize) + "_"
+           + (c.numChannels == 1 ? "mono" : "stereo");
+}
+
+class Bypass : public testing::TestWithParam<BypassCase>
+{
+};
+
+TEST_P (Bypass, FadesToTheDryInputAndBackToFiltersThatRanThroughIt)
+{
+    const auto [sampleRate, blockSize, numChannels] = GetParam();
+    const auto length = glideLength (sampleRate);
+    const EngineSettings settings { 1000.0f, 60.0f, 2.0f, 80.0f, -3.0f };
+    auto processor = makePreparedProcessor (settings, sampleRate, numChannels, blockSize);
+    auto neverBypassed = makePreparedProcessor (settings, sampleRate, numChannels, blockSize);
+    ASSERT_NE (processor->getBypassParameter(), nullptr);
+
+    const auto dry = noiseBuffer (numChannels, 7 * length, 0.5f, 23);
+    const auto playing = processed (*neverBypassed, dry, blockSize);
+
+    // Playing for one glide length, bypassed from there for three, then playing again.
+    auto output = dry;
+    const auto part = [&] (int start, int count) { return juce::AudioBuffer<float> (output.getArrayOfWritePointers(), numChannels, start, count); };
+    auto first = part (0, length), second = part (length, 3 * length), third = part (4 * length, 3 * length);
+    processInBlocks (*processor, first, blockSize);
+    processor->getBypassParameter()->setValueNotifyingHost (1.0f);
+    processInBlocks (*processor, second, blockSize);
+    processor->getBypassParameter()->setValueNotifyingHost (0.0f);
+    processInBlocks (*processor, third, blockSize);
+
+    auto worstFadeError = 0.0f;
+    auto exactlyDry = true, exactlyPlaying = true;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int n = 0; n < output.getNumSamples(); ++n)
+        {
+            const auto x = dry.getSample (ch, n), processedSample = playing.getSample (ch, n), out = output.getSample (ch, n);
+            const auto sinceOn = n - length, sinceOff = n - 4 * length;
+
+            if (sinceOn < 0 || sinceOff >= length)
+            {
+                exactlyPlaying = exactlyPlaying && out == processedSample;
+                continue;
+            }
+
+            if (sinceOn >= length && sinceOff < 0)
+            {
+                exactlyDry = exactlyDry && out == x;
+                continue;
+            }
+
+            const auto towardsDry = sinceOff < 0 ? (float) glideProgress (sinceOn, length) : 1.0f - (float) glideProgress (sinceOff, length);
+            worstFadeError = std::max (worstFadeError, std::abs (out - (towardsDry * x + (1.0f - towardsDry) * processedSample)));
+        }
+
+    EXPECT_TRUE (exactlyDry) << "bypassed output is the input itself";
+    EXPECT_TRUE (exactlyPlaying) << "back from the bypass, the output is that of an instance never bypassed";
+    EXPECT_LT (worstFadeError, 2.0e-5f) << "the two fades are linear over 20 ms";
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalPath, Bypass,
+                          testing::Values (BypassCase { 48000.0, 64, 2 }, BypassCase { 44100.0, 512, 2 },
+                                           BypassCase { 96000.0, 1, 1 }, BypassCase { 192000.0, 4096, 2 }),
+                          bypassCaseName);
+
+//==============================================================================
 struct MixOutputCase
 {
     float fromMix, fromOutputDb, toMix, toOutputDb;
@@ -517,8 +721,35 @@ TEST_P (NonFiniteInput, IsSilencedAndTheNextBlockSoundsLikeAFreshStart)
     processInBlocks (*poisoned, first, 512);
     EXPECT_TRUE (allFinite (first));
 
+    // The poisoned channel starts afresh.
     const auto next = noiseBuffer (2, 512, 0.5f, 21);
-    EXPECT_LT (maxDifference (processed (*poisoned, next), processed (*fresh, next)), 1.0e-6f);
+    auto afterPoison = processed (*poisoned, next);
+    auto afterFreshStart = processed (*fresh, next);
+    EXPECT_LT (maxDifference (juce::AudioBuffer<float> (afterPoison.getArrayOfWritePointers(), 1, 512),
+                              juce::AudioBuffer<float> (afterFreshStart.getArrayOfWritePointers(), 1, 512)),
+               1.0e-6f);
+}
+
+TEST_P (NonFiniteInput, LeavesTheOtherChannelPlayingUndisturbed)
+{
+    const auto [value, slope] = GetParam();
+    const EngineSettings settings { 1000.0f, 100.0f, (float) slope };
+    auto poisoned = makePreparedProcessor (settings, 48000.0);
+    auto clean = makePreparedProcessor (settings, 48000.0);
+
+    // A quiet low tone on the clean channel, so that its filters hold state that a reset would drop.
+    auto input = sineBuffer (2, 3 * 512, 40.0, 48000.0, 0.5f);
+    const auto unpoisoned = processed (*clean, input);
+    input.setSample (0, 37, value);
+    const auto output = processed (*poisoned, input);
+
+    auto worst = 0.0f;
+
+    for (int n = 0; n < input.getNumSamples(); ++n)
+        worst = std::max (worst, std::abs (output.getSample (1, n) - unpoisoned.getSample (1, n)));
+
+    EXPECT_EQ (worst, 0.0f) << "the clean channel's own peak is " << unpoisoned.getMagnitude (1, 0, input.getNumSamples());
+    EXPECT_TRUE (allFinite (output));
 }
 
 INSTANTIATE_TEST_SUITE_P (SignalPath, NonFiniteInput,

@@ -1,0 +1,283 @@
+#include "FilterDesign.h"
+#include "support/ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+/** The signal path written with JUCE's own filters, one set per channel, and
+    retuned through their setters on every sample of a glide: what the plug-in's
+    kernel must reproduce to the bit. It reads the processor's parameters. */
+class ReferencePath
+{
+public:
+    ReferencePath (FilterAudioProcessor& processorToFollow, double rate, int channels)
+        : processor (processorToFollow), sampleRate (rate), numChannels (channels)
+    {
+        for (auto& f : filters)
+        {
+            f.hp6.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+            f.hp12.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+            f.hp24a.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+            f.hp24a.setResonance (filterdesign::fourthOrderLowerQ);
+            f.hp24b.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+
+            const juce::dsp::ProcessSpec spec { sampleRate, 4096, 1 };
+            f.hp6.prepare (spec);
+            f.hp12.prepare (spec);
+            f.hp24a.prepare (spec);
+            f.hp24b.prepare (spec);
+        }
+
+        const auto rampLength = (int) std::floor (0.02 * sampleRate);
+        const auto t = targets();
+
+        cutoff.reset (rampLength);
+        cutoff.setCurrentAndTargetValue (t[0]);
+
+        for (auto [smoother, value] : { std::pair { &resonance, t[1] }, std::pair { &mix, t[2] },
+                                        std::pair { &gain, t[3] }, std::pair { &weights[0], t[4] }, std::pair { &weights[1], t[5] },
+                                        std::pair { &weights[2], t[6] }, std::pair { &bypass, t[7] } })
+        {
+            smoother->reset (rampLength);
+            smoother->setCurrentAndTargetValue (value);
+        }
+
+        tune (cutoff.getCurrentValue(), resonance.getCurrentValue());
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        const auto t = targets();
+        cutoff.setTargetValue (t[0]);
+        resonance.setTargetValue (t[1]);
+        mix.setTargetValue (t[2]);
+        gain.setTargetValue (t[3]);
+        bypass.setTargetValue (t[7]);
+
+        if (weights[0].getTargetValue() != t[4] || weights[1].getTargetValue() != t[5] || weights[2].getTargetValue() != t[6])
+            for (int i = 0; i < 3; ++i)
+            {
+                weights[(size_t) i].setCurrentAndTargetValue (weights[(size_t) i].getCurrentValue());
+                weights[(size_t) i].setTargetValue (t[(size_t) (4 + i)]);
+            }
+
+        const auto perSample = cutoff.isSmoothing() || resonance.isSmoothing();
+
+        if (! perSample)
+            tune (cutoff.getTargetValue(), resonance.getTargetValue());
+
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            if (perSample)
+            {
+                const auto c = cutoff.getNextValue();
+                tune (c, resonance.getNextValue());
+            }
+
+            const auto w6 = weights[0].getNextValue(), w12 = weights[1].getNextValue(), w24 = weights[2].getNextValue();
+            const auto m = mix.getNextValue(), g = gain.getNextValue(), b = bypass.getNextValue();
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& f = filters[(size_t) ch];
+                const auto x = buffer.getSample (ch, n);
+                const auto wet = w6 * f.hp6.processSample (0, x) + w12 * f.hp12.processSample (0, x)
+                                 + w24 * f.hp24b.processSample (0, f.hp24a.processSample (0, x));
+                buffer.setSample (ch, n, (g * (1.0f - b)) * (x + m * (wet - x)) + b * x);
+            }
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = buffer.getWritePointer (ch);
+
+            if (std::all_of (samples, samples + buffer.getNumSamples(), [] (float s) { return std::isfinite (s); }))
+                continue;
+
+            auto& f = filters[(size_t) ch];
+            f.hp6.reset();
+            f.hp12.reset();
+            f.hp24a.reset();
+            f.hp24b.reset();
+            std::replace_if (samples, samples + buffer.getNumSamples(), [] (float s) { return ! std::isfinite (s); }, 0.0f);
+        }
+    }
+
+private:
+    struct Filters
+    {
+        juce::dsp::FirstOrderTPTFilter<float> hp6;
+        juce::dsp::StateVariableTPTFilter<float> hp12, hp24a, hp24b;
+    };
+
+    float raw (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+
+    static float finiteOr (float value, float fallback) { return std::isfinite (value) ? value : fallback; }
+
+    /** cutoff, resonance, mix, gain, the three slope weights and the bypass. */
+    std::array<float, 8> targets() const
+    {
+        const auto c = finiteOr (raw ("cutoff"), 20.0f);
+        const auto maxCutoff = (float) (sampleRate * filterdesign::maxCutoffRatio);
+        const auto slope = (int) std::lround (finiteOr (raw ("slope"), 0.0f));
+
+        return { c < 20.0f ? 20.0f : std::min (c, maxCutoff),
+                 finiteOr (raw ("resonance"), 0.0f) * 0.01f,
+                 finiteOr (raw ("mix"), 100.0f) * 0.01f,
+                 juce::Decibels::decibelsToGain (finiteOr (raw ("output"), 0.0f)),
+                 slope == 0 ? 1.0f : 0.0f,
+                 slope == 1 ? 1.0f : 0.0f,
+                 slope == 2 ? 1.0f : 0.0f,
+                 raw ("bypass") >= 0.5f ? 1.0f : 0.0f };
+    }
+
+    void tune (float c, float r)
+    {
+        const auto clamped = juce::jlimit (0.0f, 1.0f, r);
+
+        for (auto& f : filters)
+        {
+            f.hp6.setCutoffFrequency (c);
+            f.hp12.setCutoffFrequency (c);
+            f.hp12.setResonance (filterdesign::secondOrderQ (clamped));
+            f.hp24a.setCutoffFrequency (c);
+            f.hp24b.setCutoffFrequency (c);
+            f.hp24b.setResonance (filterdesign::fourthOrderUpperQ (clamped));
+        }
+    }
+
+    FilterAudioProcessor& processor;
+    double sampleRate;
+    int numChannels;
+    std::array<Filters, 2> filters;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> cutoff;
+    juce::SmoothedValue<float> resonance, mix, gain, bypass;
+    std::array<juce::SmoothedValue<float>, 3> weights;
+};
+
+bool sameBits (float a, float b)
+{
+    std::uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+/** Sets a few parameters to random places, now and then to a NaN, the way a host's automation lands. */
+void automate (FilterAudioProcessor& processor, juce::Random& random)
+{
+    for (const auto* id : { "cutoff", "resonance", "slope", "mix", "output", "bypass" })
+    {
+        const auto roll = random.nextInt (16);
+
+        if (roll < 3)
+            processor.parameters.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+        else if (roll == 3 && random.nextInt (8) == 0)
+            processor.parameters.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    }
+}
+
+struct AutomationCase
+{
+    double sampleRate;
+    int numChannels;
+    juce::int64 seed;
+};
+
+std::string automationCaseName (const testing::TestParamInfo<AutomationCase>& info)
+{
+    const auto& c = info.param;
+    return std::to_string ((int) c.sampleRate) + "Hz_" + (c.numChannels == 1 ? "mono" : "stereo") + "_seed"
+           + std::to_string (c.seed);
+}
+
+class KernelAgainstJuceFilters : public testing::TestWithParam<AutomationCase>
+{
+};
+
+TEST_P (KernelAgainstJuceFilters, GivesTheSameBitsThroughRandomAutomation)
+{
+    const auto [sampleRate, numChannels, seed] = GetParam();
+    juce::Random random (seed);
+    auto processor = makePreparedProcessor ({ 1000.0f, 50.0f, 2.0f, 80.0f, -3.0f }, sampleRate, numChannels, 4096);
+    ReferencePath reference (*processor, sampleRate, numChannels);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        automate (*processor, random);
+
+        // Mostly short blocks, so that glides and slope fades overlap, and now and then a long one.
+        const auto size = random.nextInt (8) == 0 ? 1 + random.nextInt (4096) : 1 + random.nextInt (96);
+        auto input = noiseBuffer (numChannels, size, random.nextFloat(), random.nextInt64());
+
+        if (block % 50 == 49)
+        {
+            const auto ch = random.nextInt (numChannels);
+            const auto start = random.nextInt (size);
+
+            for (int n = start; n < std::min (size, start + 8); ++n)
+                input.setSample (ch, n, n % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity());
+        }
+
+        auto output = input;
+        processor->processBlock (output, midi);
+        auto expected = input;
+        reference.process (expected);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int n = 0; n < size; ++n)
+                ASSERT_TRUE (sameBits (output.getSample (ch, n), expected.getSample (ch, n)))
+                    << "block " << block << ", channel " << ch << ", sample " << n << ": " << output.getSample (ch, n)
+                    << " where JUCE's filters give " << expected.getSample (ch, n);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (FilterKernel, KernelAgainstJuceFilters,
+                          testing::Values (AutomationCase { 44100.0, 2, 1 }, AutomationCase { 48000.0, 2, 2 },
+                                           AutomationCase { 48000.0, 1, 3 }, AutomationCase { 96000.0, 2, 4 },
+                                           AutomationCase { 192000.0, 2, 5 }, AutomationCase { 192000.0, 1, 6 }),
+                          automationCaseName);
+
+/** The same comparison tells a kernel that is one rounding off: the oracle is not blind. */
+TEST (FilterKernel, OneRoundingOffIsSeenAsADifferentBit)
+{
+    filterkernel::Coefficients c;
+    c.g = filterkernel::prewarpedGain (1000.0f, 48000.0);
+    c.second.setInverseQ (filterdesign::secondOrderQ (0.5f));
+    c.cascadeLower.setInverseQ (filterdesign::fourthOrderLowerQ);
+    c.cascadeUpper.setInverseQ (filterdesign::fourthOrderUpperQ (0.5f));
+    c.update();
+
+    auto nudged = c;
+    nudged.second.h = std::nextafter (c.second.h, 2.0f);
+
+    juce::dsp::StateVariableTPTFilter<float> juceFilter;
+    juceFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    juceFilter.prepare ({ 48000.0, 64, 1 });
+    juceFilter.setCutoffFrequency (1000.0f);
+    juceFilter.setResonance (filterdesign::secondOrderQ (0.5f));
+
+    auto exact = filterkernel::State::zero(), off = filterkernel::State::zero();
+    const auto lanes = filterkernel::LaneCoefficients::from (c), nudgedLanes = filterkernel::LaneCoefficients::from (nudged);
+    auto exactMatches = true, nudgedMatches = true;
+    juce::Random random (9);
+
+    for (int n = 0; n < 1000; ++n)
+    {
+        const auto x = random.nextFloat() - 0.5f;
+        const auto expected = juceFilter.processSample (0, x);
+        exactMatches = exactMatches && sameBits (filterkernel::step (exact, lanes, filterkernel::Lanes::all (x)).secondOrder.channel1(), expected);
+        nudgedMatches = nudgedMatches && sameBits (filterkernel::step (off, nudgedLanes, filterkernel::Lanes::all (x)).secondOrder.channel0(), expected);
+    }
+
+    EXPECT_TRUE (exactMatches);
+    EXPECT_FALSE (nudgedMatches);
+}
+} // namespace
