@@ -381,24 +381,24 @@ TEST_P (ResonanceGlide, AStepFromFullToNoResonanceGlidesWithoutAClick)
     const auto length = glideLength (sampleRate);
     auto processor = makePreparedProcessor ({ 1000.0f, 100.0f, (float) slope }, sampleRate, 2, blockSize);
 
-    // A low tone well below the cutoff: the output is small and smooth, while the
-    // filters' integrators hold the whole tone, which a sudden retune turns into a step.
+    // A quiet tone at the cutoff, where the resonance matters most: the filters'
+    // integrators ring with it, and a sudden retune turns what they hold into a step.
     const auto warmUp = 10 * length;
-    auto output = sineBuffer (2, warmUp + 3 * length, 50.0, sampleRate, 0.5f);
+    auto output = sineBuffer (2, warmUp + 3 * length, 1000.0, sampleRate, 0.05f);
     juce::AudioBuffer<float> before (output.getArrayOfWritePointers(), 2, 0, warmUp);
     juce::AudioBuffer<float> after (output.getArrayOfWritePointers(), 2, warmUp, 3 * length);
     processInBlocks (*processor, before, blockSize);
     setParameter (*processor, "resonance", 0.0f);
     processInBlocks (*processor, after, blockSize);
 
+    // While the level falls from the resonant peak, the curve stays as smooth as the steady tone's.
     const auto steady = maxSecondDifference (before, warmUp / 2);
     const auto duringTheStep = maxSecondDifference (output, warmUp - 2);
-
-    EXPECT_LT (duringTheStep, 0.003f) << "steady " << steady;
+    EXPECT_LT (duringTheStep, 1.05f * steady) << "steady " << steady;
 
     // And it lands where an instance that was at 0 % all along plays.
     auto landed = makePreparedProcessor ({ 1000.0f, 0.0f, (float) slope }, sampleRate, 2, blockSize);
-    const auto input = sineBuffer (2, warmUp + 3 * length, 50.0, sampleRate, 0.5f);
+    const auto input = sineBuffer (2, warmUp + 3 * length, 1000.0, sampleRate, 0.05f);
     const auto atZero = processed (*landed, input, blockSize);
     EXPECT_LT (maxDifference (output, atZero, warmUp + 3 * length - length / 4), 1.0e-4f);
 }
