@@ -1,4 +1,5 @@
 #include "FilterDesign.h"
+#include "FilterKernel.h"
 #include "support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
