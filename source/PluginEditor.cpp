@@ -209,6 +209,21 @@ FilterPanel::FilterPanel (FilterAudioProcessor& processorToEdit)
     addChildComponent (aboutPanel);
 
     setSize (designWidth, designHeight);
+
+    // A host may restore a state with another mode while the panel is open; the
+    // display follows at its own tick, and so does the switch.
+    startTimerHz (30);
+}
+
+void FilterPanel::timerCallback()
+{
+    const auto mode = juce::jlimit (0, 2, processor.phaseView.load (std::memory_order_acquire));
+
+    if (mode != phaseSwitch.mode)
+    {
+        phaseSwitch.mode = mode;
+        phaseSwitch.repaint();
+    }
 }
 
 void FilterPanel::updateResonanceLock()
@@ -252,7 +267,6 @@ void FilterPanel::showLockedHint (juce::Point<int> screenPosition)
 void FilterPanel::showPhaseView (int wanted)
 {
     const auto mode = juce::jlimit (0, 2, wanted);
-    processor.parameters.state.setProperty (FilterAudioProcessor::phaseViewPropertyId, mode, nullptr);
     processor.phaseView.store (mode, std::memory_order_release);
 
     if (mode != phaseSwitch.mode)

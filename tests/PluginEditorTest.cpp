@@ -355,7 +355,12 @@ TEST_F (PluginEditorTest, PhaseSwitchRequestsAreClampedAndStored)
         phaseSwitch->onChange (asked);
         EXPECT_EQ (phaseSwitch->mode, stored);
         EXPECT_EQ (processor.phaseView.load(), stored);
-        EXPECT_EQ ((int) processor.parameters.state.getProperty ("phaseView"), stored);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("phaseView", 0), stored);
     }
 }
 
@@ -364,6 +369,33 @@ TEST_F (PluginEditorTest, PhaseSwitchStartsFromTheStoredView)
     processor.phaseView = 1;
     open();
     EXPECT_EQ (child<PhaseSwitch> ("phaseSwitch")->mode, 1);
+}
+
+TEST_F (PluginEditorTest, PhaseSwitchFollowsAStateTheHostRestoresWhileTheEditorIsOpen)
+{
+    open();
+    auto* phaseSwitch = child<PhaseSwitch> ("phaseSwitch");
+    ASSERT_NE (phaseSwitch, nullptr);
+    ASSERT_EQ (phaseSwitch->mode, 0);
+    const auto layout = phaseSwitch->layout();
+    const juce::Point<float> mixLabel { (float) phaseSwitch->getX() + layout.mixX + 3.0f, (float) phaseSwitch->getBounds().getCentreY() };
+
+    // A project saved with the mixed phase shown.
+    FilterAudioProcessor other;
+    other.phaseView = 2;
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+
+    DesktopMouse mouse (*editor);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_EQ (processor.phaseView.load(), 2);
+
+    EXPECT_TRUE (testsupport::pumpMessagesUntil ([&] { return phaseSwitch->mode == 2; })) << "the switch shows " << phaseSwitch->mode;
+
+    // Shown as chosen, "MIX" now turns the phase curve off instead of asking for it again.
+    mouse.click (mixLabel);
+    EXPECT_EQ (processor.phaseView.load(), 0);
+    EXPECT_EQ (phaseSwitch->mode, 0);
 }
 
 // ---------------------------------------------------------------------------

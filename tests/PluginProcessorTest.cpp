@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -235,10 +236,9 @@ std::unique_ptr<juce::XmlElement> savedXml (FilterAudioProcessor& processor)
     return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
 }
 
-/** Sets the phase view the way the editor does: the state property and the atomic. */
+/** Sets the phase view the way the editor does: the atomic alone. */
 void setPhaseView (FilterAudioProcessor& processor, int mode)
 {
-    processor.parameters.state.setProperty ("phaseView", mode, nullptr);
     processor.phaseView = mode;
 }
 
@@ -533,5 +533,109 @@ TEST_F (PreparedInstance, NonFiniteValueUnderAForeignTagAlsoCountsAsMissing)
     FilterAudioProcessor reloaded;
     reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (plainValue (reloaded, "cutoff"), 20.0f);
+}
+//==============================================================================
+// What a save writes after a strange load is what is in force: the next load
+// gives exactly the parameters the instance plays with.
+
+struct StrangeLoadCase
+{
+    const char* name;
+    const char* text;
+};
+
+class StrangeLoad : public testing::TestWithParam<StrangeLoadCase>
+{
+};
+
+TEST_P (StrangeLoad, IsSavedAsWhatIsInForce)
+{
+    // A fresh instance: its parameters sit at their defaults, where a load that
+    // does not move a parameter leaves the framework nothing to write back.
+    FilterAudioProcessor processor;
+    load (processor, GetParam().text);
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+        std::vector<const juce::XmlElement*> children;
+
+        for (const auto* child : xml->getChildIterator())
+            if (child->getStringAttribute ("id") == id)
+                children.push_back (child);
+
+        ASSERT_EQ (children.size(), 1u) << id;
+        ASSERT_TRUE (children.front()->hasAttribute ("value")) << id;
+        EXPECT_EQ ((float) children.front()->getDoubleAttribute ("value"), plainValue (processor, id)) << id;
+    }
+
+    // And the saved state loads back to the same parameters.
+    FilterAudioProcessor reloaded;
+    load (reloaded, saved (processor));
+
+    for (const auto* id : { "cutoff", "resonance", "slope", "mix", "output" })
+        EXPECT_EQ (plainValue (reloaded, id), plainValue (processor, id)) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PluginProcessor, StrangeLoad,
+    testing::Values (
+        StrangeLoadCase { "NonFiniteValueOfAParameterAtItsDefault", R"(<PARAMETERS><PARAM id="mix" value="nan"/></PARAMETERS>)" },
+        StrangeLoadCase { "NonFiniteValuesOfEveryParameter",
+                          R"(<PARAMETERS><PARAM id="cutoff" value="inf"/><PARAM id="resonance" value="-inf"/>)"
+                          R"(<PARAM id="slope" value="nan"/><PARAM id="mix" value="nan"/><PARAM id="output" value="inf"/></PARAMETERS>)" },
+        StrangeLoadCase { "ValueMissing", R"(<PARAMETERS><PARAM id="output"/></PARAMETERS>)" },
+        StrangeLoadCase { "ValueBeyondTheRange", R"(<PARAMETERS><PARAM id="mix" value="150"/></PARAMETERS>)" },
+        StrangeLoadCase { "TwoChildrenForOneParameter",
+                          R"(<PARAMETERS><PARAM id="mix" value="10"/><PARAM id="cutoff" value="500"/><PARAM id="mix" value="20"/></PARAMETERS>)" },
+        StrangeLoadCase { "ThreeChildrenForOneParameterUnderOtherTags",
+                          R"(<PARAMETERS><OLD id="output" value="6"/><PARAM id="output" value="nan"/><P id="output" value="-6"/></PARAMETERS>)" },
+        StrangeLoadCase { "RootInLowerCase", R"(<parameters><PARAM id="cutoff" value="5000"/></parameters>)" },
+        StrangeLoadCase { "RootInMixedCase", R"(<Parameters phaseView="1"/>)" }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (PluginProcessor, StrangeLoadKeepsWhatThePluginDoesNotKnow)
+{
+    FilterAudioProcessor processor;
+    load (processor, R"(<parameters future="1"><PARAM id="mix" value="10" curve="log"/><PARAM id="mix" value="nan" curve="lin"/>)"
+                     R"(<EDITOR width="800"><SIZE h="3"/></EDITOR><PARAM id="drive" value="3"/></parameters>)");
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+
+    EXPECT_EQ (xml->getStringAttribute ("future"), "1");
+    ASSERT_NE (xml->getChildByName ("EDITOR"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("EDITOR")->getIntAttribute ("width"), 800);
+    EXPECT_NE (xml->getChildByName ("EDITOR")->getChildByName ("SIZE"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "drive")->getStringAttribute ("value"), "3");
+
+    // The child in force is the last, and it keeps what it carried.
+    const auto* mix = xml->getChildByAttribute ("id", "mix");
+    ASSERT_NE (mix, nullptr);
+    EXPECT_EQ (mix->getStringAttribute ("curve"), "lin");
+    EXPECT_EQ ((float) mix->getDoubleAttribute ("value"), 100.0f);
+}
+
+TEST (PluginProcessor, PhaseViewIsSavedFromTheModeInForce)
+{
+    FilterAudioProcessor processor;
+    EXPECT_FALSE (savedXml (processor)->hasAttribute ("phaseView"));
+
+    // A state without the mode loads as mode 0.
+    for (const auto mode : { 1, 0, 2 })
+    {
+        processor.phaseView = mode;
+        EXPECT_EQ (savedXml (processor)->getIntAttribute ("phaseView", 0), mode);
+    }
+
+    // The live tree is left alone: only the saved copy carries the mode.
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("phaseView"));
+
+    FilterAudioProcessor restored;
+    load (restored, saved (processor));
+    EXPECT_EQ (restored.phaseView.load(), 2);
 }
 } // namespace
