@@ -26,20 +26,22 @@ juce::MemoryBlock blobOf (const juce::String& text)
 /** Repeats the unit, numbered, as often as fits into the size limit between head and tail. */
 juce::String filled (const juce::String& head, const std::function<juce::String (int)>& unit, const juce::String& tail)
 {
-    juce::String text = head;
-    const auto room = statetext::maxTextBytes - (int) tail.getNumBytesAsUTF8();
+    juce::MemoryOutputStream text;
+    text << head;
+    const auto room = (size_t) statetext::maxTextBytes - tail.getNumBytesAsUTF8();
 
     for (int i = 0;; ++i)
     {
         const auto next = unit (i);
 
-        if ((int) (text.getNumBytesAsUTF8() + next.getNumBytesAsUTF8()) > room)
+        if (text.getDataSize() + next.getNumBytesAsUTF8() > room)
             break;
 
         text << next;
     }
 
-    return text + tail;
+    text << tail;
+    return text.toUTF8();
 }
 
 juce::MemoryBlock ownState()
@@ -74,7 +76,18 @@ void restoreOneLongAttribute (benchmark::State& state)
 
 void restoreManyAttributes (benchmark::State& state)
 {
-    restore (state, blobOf (filled (declaration + "<PARAMETERS", [] (int i) { return " a" + juce::String (i) + "=\"\""; }, "/>")));
+    // Children with as many attributes as an element may have.
+    const auto child = [] (int)
+    {
+        juce::String text = "<a";
+
+        for (int i = 0; i < statetext::maxAttributes; ++i)
+            text << " a" << i << "=\"\"";
+
+        return text + "/>";
+    };
+
+    restore (state, blobOf (filled (declaration + "<PARAMETERS>", child, "</PARAMETERS>")));
 }
 
 void restoreManyChildren (benchmark::State& state)

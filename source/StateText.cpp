@@ -327,6 +327,7 @@ bool nestsWithinLimit (const unsigned char* bytes, size_t length)
             ++text.p;
 
         auto hasChildren = false;
+        auto attributes = 0;
 
         for (;;)
         {
@@ -393,6 +394,9 @@ bool nestsWithinLimit (const unsigned char* bytes, size_t length)
             }
 
             ++text.p;
+
+            if (++attributes > statetext::maxAttributes)
+                return false;
         }
 
         if (hasChildren)

@@ -15,12 +15,17 @@ constexpr int maxTextBytes = 256 * 1024;
 
 /** Deepest nesting read: the root element counts as level 1. */
 constexpr int maxDepth = 32;
+
+/** Most attributes on one element: the framework's handling of an element's
+    attributes grows with their number squared. */
+constexpr int maxAttributes = 64;
 } // namespace statetext
 
 /** Reads the XML element of a saved-state blob, or nothing if the blob is
     malformed: too short, wrong magic, zero length, text longer than
     statetext::maxTextBytes, text that is not valid UTF-8, elements nested
-    deeper than statetext::maxDepth, a document type declaration, a reference
+    deeper than statetext::maxDepth, an element with more than
+    statetext::maxAttributes attributes, a document type declaration, a reference
     other than the five named entities and closed character references, a
     processing instruction after the declaration, an element with the same
     attribute twice, or no element at all.

@@ -204,3 +204,19 @@ TEST (StateText, LengthIsTheTextUpToItsZeroWhateverTheHeaderClaims)
 
     EXPECT_NE (readStateXml (blob.getData(), (int) blob.getSize()), nullptr);
 }
+
+TEST (StateText, AnElementWithMoreAttributesThanTheLimitIsRefused)
+{
+    const auto element = [] (int attributes)
+    {
+        juce::String text = declaration + "<PARAMETERS><PARAM";
+
+        for (int i = 0; i < attributes; ++i)
+            text << " a" << i << "=\"" << i << "\"";
+
+        return text + "/></PARAMETERS>";
+    };
+
+    EXPECT_TRUE (isRead (element (statetext::maxAttributes)));
+    EXPECT_FALSE (isRead (element (statetext::maxAttributes + 1)));
+}
