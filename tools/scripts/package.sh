@@ -96,6 +96,7 @@ test_debian_package()
     local bundle="$root/usr/lib/vst3/Highpass Filter.vst3"
     local library="$bundle/Contents/$(uname -m)-linux/Highpass Filter.so"
 
+    local named
     mapfile -t named < <(libraries_named_in "$tool" "$library")
     check_libraries_declared "$deb" "named in the binaries" "${named[@]}"
     check_manual_page "$tool" "$root/usr/share/man/man1/hpf-render.1.gz"
@@ -116,16 +117,17 @@ test_debian_package()
         hpf-render "${settings[@]}" signal.wav installed.wav)
     "$build_dir/tools/render/hpf-render" "${settings[@]}" "$signal" "$scratch/built.wav"
 
-    local opened named
+    local opened
     opened=$(sed -nE 's/.*file=([^ ].*Highpass Filter\.so) \[[0-9]+\];.*/\1/p' "$scratch"/loader.* | sort -u)
     if [[ $opened != "$library" ]]; then
         echo "the installed hpf-render opened '$opened' instead of '$library'" >&2
         return 1
     fi
 
-    # What the plug-in opened with dlopen while it rendered.
+    # What was opened with dlopen while it rendered.
     mapfile -t named < <(sed -nE 's/.*file=([^ /]+) \[[0-9]+\];  dynamically loaded by .*/\1/p' "$scratch"/loader.* | sort -u)
     check_libraries_declared "$deb" "opened at run time" "${named[@]}"
+
     if cmp -s "$signal" "$scratch/installed.wav"; then
         echo "the installed plug-in left the signal unchanged" >&2
         return 1
