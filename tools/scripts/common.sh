@@ -17,6 +17,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    dpkg-dev file lintian
     clang-22 libclang-rt-22-dev llvm
 )
 
