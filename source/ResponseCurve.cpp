@@ -304,6 +304,10 @@ ResponseCurve::ResponseCurve (FilterAudioProcessor& processorToShow)
 
 ResponseCurve::~ResponseCurve()
 {
+    // An editor closed during a drag gets no mouse-up: the host's gesture must still end.
+    if (gestureOpen)
+        cutoffParameter->endChangeGesture();
+
     stopTimer();
     processor.analyserActive = false;
 }
@@ -321,7 +325,10 @@ void ResponseCurve::mouseExit (const juce::MouseEvent&)
 
 void ResponseCurve::mouseDown (const juce::MouseEvent& event)
 {
-    cutoffParameter->beginChangeGesture();
+    if (! gestureOpen)
+        cutoffParameter->beginChangeGesture();
+
+    gestureOpen = true;
     setCutoffFromX (event.position.x);
 }
 
@@ -332,7 +339,10 @@ void ResponseCurve::mouseDrag (const juce::MouseEvent& event)
 
 void ResponseCurve::mouseUp (const juce::MouseEvent&)
 {
-    cutoffParameter->endChangeGesture();
+    if (gestureOpen)
+        cutoffParameter->endChangeGesture();
+
+    gestureOpen = false;
     hover.setTarget (isMouseOver (false));
 }
 

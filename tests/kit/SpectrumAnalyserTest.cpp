@@ -1,4 +1,5 @@
 #include "SpectrumAnalyser.h"
+#include "../support/CaseNames.h"
 #include "../support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,11 @@ struct SineCase
     int endPosition;
 };
 
+void PrintTo (const SineCase& c, std::ostream* os)
+{
+    *os << "bin " << c.bin << " ending at " << c.endPosition;
+}
+
 class BinCentredSine : public testing::TestWithParam<SineCase>
 {
 };
@@ -59,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P (SpectrumAnalyser, BinCentredSine,
                           testing::Values (SineCase { 100, fftSize }, SineCase { 3, 10000 }, SineCase { 1000, 8191 },
                                            SineCase { 2046, 123457 },
                                            // The write position has wrapped past the largest int.
-                                           SineCase { 250, INT_MIN + 1000 }));
+                                           SineCase { 250, INT_MIN + 1000 }),
+                          testsupport::ReadableCaseName());
 
 TEST (SpectrumAnalyser, ReleasesByEighteenPercentOfTheGapPerSilentUpdateAndAttacksAtOnce)
 {

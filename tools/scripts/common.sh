@@ -12,11 +12,11 @@ export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
 
 packages=(
-    cmake g++ make pkg-config ccache
+    cmake g++ make patch pkg-config ccache
     juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev file lintian
     clang-22 libclang-rt-22-dev llvm
 )
