@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -29,10 +32,20 @@ struct FrameCase
     int phaseView;
 };
 
-std::string frameCaseName (const testing::TestParamInfo<FrameCase>& info)
+std::string describe (const FrameCase& frame)
 {
     static const char* const views[] { "NoPhase", "FilterPhase", "MixedPhase" };
-    return "Width" + std::to_string (info.param.width) + views[info.param.phaseView];
+    return "Width" + std::to_string (frame.width) + views[frame.phaseView];
+}
+
+std::string frameCaseName (const testing::TestParamInfo<FrameCase>& info)
+{
+    return describe (info.param);
+}
+
+void PrintTo (const FrameCase& frame, std::ostream* os)
+{
+    *os << describe (frame);
 }
 
 /** An open editor on a playing processor, in a host's content component, at a width. */

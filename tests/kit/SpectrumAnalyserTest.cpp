@@ -176,6 +176,11 @@ const PairCase pairCases[] {
       [] (int n) { return 0.25f + ((n & 1) != 0 ? 0.25f : -0.25f); } },
 };
 
+void PrintTo (const PairCase& pair, std::ostream* os)
+{
+    *os << pair.name;
+}
+
 class SharedTransform : public testing::TestWithParam<PairCase>
 {
 };
