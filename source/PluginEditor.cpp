@@ -210,6 +210,8 @@ FilterPanel::FilterPanel (FilterAudioProcessor& processorToEdit)
     addAndMakeVisible (phaseSwitch);
     addChildComponent (aboutPanel);
 
+    // paint() fills the whole panel first.
+    setOpaque (true);
     setSize (designWidth, designHeight);
 }
 

@@ -297,6 +297,8 @@ ResponseCurve::ResponseCurve (FilterAudioProcessor& processorToShow)
       cutoffParameter (processorToShow.parameters.getParameter ("cutoff"))
 {
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    // It paints its own background: its 30 Hz frames repaint nothing behind it.
+    setOpaque (true);
     hover.onChange = [this] { repaint(); };
     processor.analyserActive = true;
     startTimerHz (30);
@@ -354,8 +356,7 @@ void ResponseCurve::setCutoffFromX (float x)
 
 void ResponseCurve::timerCallback()
 {
-    inputAnalyser.update (processor.inputTap);
-    outputAnalyser.update (processor.outputTap);
+    zelkor::SpectrumAnalyser::updatePair (inputAnalyser, processor.inputTap, outputAnalyser, processor.outputTap);
     repaint();
 }
 
@@ -366,6 +367,7 @@ void ResponseCurve::paint (juce::Graphics& g)
     const auto plot = plotArea (getWidth(), getHeight());
     const auto showsPhase = settings.phaseView == 1 || settings.phaseView == 2;
 
+    g.fillAll (Palette::background);
     g.setFont (zelkor::Fonts::regular (10.0f));
     paintFrequencyGrid (g, plot);
     paintDecibelGrid (g, plot);
