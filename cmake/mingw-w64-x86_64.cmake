@@ -25,6 +25,9 @@ set(hpf_static_runtime "-static -static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${hpf_static_runtime}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${hpf_static_runtime}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${hpf_static_runtime}")
+# Release binaries without symbols: the DLL shrinks to under half.
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # zlib as a static library too (libz-mingw-w64-dev ships both kinds).
 set(ZLIB_USE_STATIC_LIBS ON)

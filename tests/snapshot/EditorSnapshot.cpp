@@ -3,7 +3,10 @@
 // for Windows, so that the two builds' editors can be compared picture to
 // picture (tests/windows runs the Windows one under Wine).
 //
-//   hpf-editor-snapshot <bundle> <percent of the design size> <output.png> [Name=text ...]
+//   hpf-editor-snapshot <bundle> <percent of the design size> <output.png> [state.vstpreset]
+//
+// A saved state fixes the settings and the instance's accent colour, which is
+// otherwise drawn at random for every new instance.
 
 #include "PluginHosting.h"
 #include "support/MessageLoop.h"
@@ -32,6 +35,17 @@ struct HostWindow : juce::DocumentWindow
     }
 };
 
+/** Loads a VST3 preset through the hosted plug-in's VST3 interface, as a host does. */
+struct PresetLoader : juce::ExtensionsVisitor
+{
+    explicit PresetLoader (const juce::MemoryBlock& presetToLoad) : preset (presetToLoad) {}
+
+    void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (preset); }
+
+    const juce::MemoryBlock& preset;
+    bool loaded = false;
+};
+
 int fail (const juce::String& message)
 {
     std::cerr << "hpf-editor-snapshot: " << message << std::endl;
@@ -41,7 +55,7 @@ int fail (const juce::String& message)
 int run (const juce::StringArray& arguments)
 {
     if (arguments.size() < 3)
-        return fail ("usage: hpf-editor-snapshot <bundle> <percent> <output.png> [Name=text ...]");
+        return fail ("usage: hpf-editor-snapshot <bundle> <percent> <output.png> [state.vstpreset]");
 
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[0]);
     const auto percent = arguments[1].getIntValue();
@@ -59,12 +73,19 @@ int run (const juce::StringArray& arguments)
     if (! pluginhosting::prepare (*plugin, juce::AudioChannelSet::stereo(), 48000.0, 512))
         return fail ("the plug-in refuses stereo");
 
-    for (int i = 3; i < arguments.size(); ++i)
+    if (arguments.size() > 3)
     {
-        const auto name = arguments[i].upToFirstOccurrenceOf ("=", false, false);
+        juce::MemoryBlock preset;
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[3]);
 
-        if (! pluginhosting::setParameterText (*plugin, name, arguments[i].fromFirstOccurrenceOf ("=", false, false)))
-            return fail ("no parameter named '" + name + "'");
+        if (! file.loadFileAsData (preset))
+            return fail ("cannot read " + file.getFullPathName());
+
+        PresetLoader loader (preset);
+        plugin->getExtensions (loader);
+
+        if (! loader.loaded)
+            return fail (file.getFullPathName() + " is not a saved state of the plug-in");
     }
 
     // A VST3 processor takes parameter changes in its next block.
@@ -83,6 +104,14 @@ int run (const juce::StringArray& arguments)
 
     HostWindow window (*editor);
     editor->setSize (designWidth * percent / 100, designHeight * percent / 100);
+
+    // The window is shown afresh at its new size. Under Wine the part of a
+    // resized editor that was already on screen keeps its old picture until
+    // something else repaints it; this picture is of the editor as opened.
+    testsupport::pumpMessagesFor (200);
+    window.setVisible (false);
+    testsupport::pumpMessagesFor (200);
+    window.setVisible (true);
     const testsupport::WindowCapture pictures (window);
 
     // The editor paints on its own timer; the host's black in the middle, or a
