@@ -474,12 +474,13 @@ TEST_P (EditorLooksLikeLinux, AtThisSize)
     ASSERT_EQ (windowsImage.getWidth(), expectedWidth);
     ASSERT_EQ (windowsImage.getHeight(), expectedHeight);
 
-    // Cells of 8 x 8 pixels at the design size, so that a cell covers as much of
-    // the panel at either size.
-    const auto cell = 8 * GetParam() / 100;
-    const auto share = shareOfDifferingCells (linuxImage, windowsImage, cell, 24);
-    EXPECT_LT (share, 0.02) << "the editors differ in " << juce::roundToInt (share * 100) << " % of the panel; see "
-                            << folder.getFullPathName();
+    // Cells of 4 x 4 pixels at the design size, so that a cell covers as much of
+    // the panel at either size. The two font engines leave about 0.1 % of the
+    // cells differing; the cutoff moved from 180 to 200 Hz changes 1 to 1.5 %.
+    const auto cell = 4 * GetParam() / 100;
+    const auto share = shareOfDifferingCells (linuxImage, windowsImage, cell, 16);
+    EXPECT_LT (share, 0.005) << "the editors differ in " << juce::String (share * 100.0, 2)
+                             << " % of the panel; see " << folder.getFullPathName();
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, EditorLooksLikeLinux, testing::Values (100, 200),
