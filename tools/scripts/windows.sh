@@ -7,6 +7,10 @@ windows_prefix="$windows_deps_dir/prefix"
 windows_toolchain="$repo_root/cmake/mingw-w64-x86_64.cmake"
 windows_zip="$windows_build_dir/HighpassFilter-$(sed -n 's/^project(HighpassFilter VERSION \([0-9.]*\).*/\1/p' "$repo_root/CMakeLists.txt")-windows-x64.zip"
 
+# juce_core expands __TIME__ (for Time::getCompilationDate, which nothing here
+# calls), so that without this the compiler cache never reuses juce_core.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}time_macros"
+
 packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
            wine wine64 zip dpkg-dev)
 
