@@ -10,6 +10,9 @@ build_dir="${HPF_BUILD_DIR:-$repo_root/build}"
 export CCACHE_BASEDIR="$repo_root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
+# juce_core expands __TIME__ (for Time::getCompilationDate, which nothing here
+# calls); without this the cache never reuses juce_core.
+export CCACHE_SLOPPINESS=time_macros
 
 packages=(
     cmake g++ make patch pkg-config ccache
