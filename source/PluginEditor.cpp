@@ -112,7 +112,9 @@ int PhaseSwitch::modeAt (float x) const
 
 void PhaseSwitch::mouseUp (const juce::MouseEvent& event)
 {
-    if (! getLocalBounds().contains (event.getPosition()))
+    // The exact position: rounded, a release in the last half pixel would fall
+    // outside, or not, with the width that the font's text widths give.
+    if (! getLocalBounds().toFloat().contains (event.position))
         return;
 
     const auto wanted = modeAt (event.position.x);
@@ -208,6 +210,8 @@ FilterPanel::FilterPanel (FilterAudioProcessor& processorToEdit)
     addAndMakeVisible (phaseSwitch);
     addChildComponent (aboutPanel);
 
+    // paint() fills the whole panel first.
+    setOpaque (true);
     setSize (designWidth, designHeight);
 
     // A host may restore a state with another mode while the panel is open; the

@@ -304,6 +304,55 @@ TEST_F (PluginEditorTest, GesturesOnTheLockedKnobShowTheHintAndChangeNothing)
     EXPECT_TRUE (log.events.isEmpty()) << log.events.joinIntoString (" ");
 }
 
+// The host hears every cutoff gesture that began on the display end, also when
+// the editor closes in the middle of a drag and no mouse-up ever comes.
+TEST_F (PluginEditorTest, ClosingTheEditorEndsTheDisplaysOpenGesture)
+{
+    const juce::Point<float> onTheDisplay { 200.0f, 150.0f }, further { 300.0f, 150.0f };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (DesktopMouse&)> before;
+        const char* heard;
+    };
+
+    const Case cases[] {
+        { "drag under way", [&] (DesktopMouse& mouse) { mouse.press (onTheDisplay); mouse.dragTo (further); },
+          "begin value value end" },
+        { "drag finished",
+          [&] (DesktopMouse& mouse)
+          {
+              mouse.press (onTheDisplay);
+              mouse.dragTo (further);
+              mouse.release (further);
+          },
+          "begin value value end" },
+        { "no drag", [&] (DesktopMouse& mouse) { mouse.moveTo (onTheDisplay); }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setParameter (processor, "cutoff", 1000.0f);
+        open();
+
+        // The host's window, which outlives the editor inside it.
+        juce::Component window;
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        DesktopMouse mouse (window);
+        mouse.pause();
+
+        HostLog log (*processor.parameters.getParameter ("cutoff"));
+        c.before (mouse);
+        editor.reset();
+        mouse.release (further);
+
+        EXPECT_EQ (log.events.joinIntoString (" "), c.heard);
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 TEST_F (PluginEditorTest, PhaseViewChoiceIsSavedWithTheStateAndRestoredIntoANewEditor)

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/CaseNames.h"
 #include "support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,12 @@ struct LayoutCase
     bool supported;
 };
 
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    const auto name = [] (const juce::AudioChannelSet& set) { return set.isDisabled() ? "disabled" : set.getDescription(); };
+    *os << name (c.input) << " in " << name (c.output) << " out";
+}
+
 class BusLayout : public testing::TestWithParam<LayoutCase>
 {
 };
@@ -74,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P (
                      LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false },
                      LayoutCase { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), false },
                      LayoutCase { juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::quadraphonic(), false },
-                     LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false }));
+                     LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false }),
+    testsupport::ReadableCaseName());
 
 //==============================================================================
 struct FloatParameterCase
@@ -84,6 +92,11 @@ struct FloatParameterCase
     float start, end, interval, skew, defaultValue;
     const char* label;
 };
+
+void PrintTo (const FloatParameterCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 class FloatParameter : public testing::TestWithParam<FloatParameterCase>
 {
@@ -153,6 +166,11 @@ struct TextCase
     const char* text;
 };
 
+void PrintTo (const TextCase& c, std::ostream* os)
+{
+    *os << c.id << " " << c.value << " as \"" << c.text << "\"";
+}
+
 class ParameterText : public testing::TestWithParam<TextCase>
 {
 };
@@ -176,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, ParameterText,
                                            TextCase { "output", 0.0f, "0.0 dB" }, TextCase { "output", -6.5f, "-6.5 dB" },
                                            TextCase { "output", 0.04f, "0.0 dB" }, TextCase { "output", 0.1f, "+0.1 dB" },
                                            TextCase { "output", 24.0f, "+24.0 dB" }, TextCase { "slope", 0.0f, "6 dB/oct" },
-                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }));
+                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }),
+                          testsupport::ReadableCaseName());
 
 class ParameterParse : public testing::TestWithParam<TextCase>
 {
@@ -199,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, ParameterParse,
                                            TextCase { "resonance", 50.0f, "50 %" }, TextCase { "resonance", 12.3f, "12.34" },
                                            TextCase { "mix", 0.0f, "-5 %" }, TextCase { "output", 3.0f, "+3 dB" },
                                            TextCase { "output", -6.5f, "-6.5 dB" }, TextCase { "output", 24.0f, "+30" },
-                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }));
+                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }),
+                          testsupport::ReadableCaseName());
 
 //==============================================================================
 /** The state blob as the framework frames it: magic, length, text, zero byte. */
@@ -364,6 +384,11 @@ struct MalformedCase
     std::function<juce::MemoryBlock()> blob;
 };
 
+void PrintTo (const MalformedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 /** The changing state with its bytes edited after framing. */
 juce::MemoryBlock editedBlob (std::function<void (juce::MemoryBlock&)> edit)
 {
@@ -464,6 +489,11 @@ struct StoredValueCase
     float expected;
 };
 
+void PrintTo (const StoredValueCase& c, std::ostream* os)
+{
+    *os << "stored " << c.stored;
+}
+
 class StoredHue : public PreparedInstance, public testing::WithParamInterface<StoredValueCase>
 {
 };
@@ -480,7 +510,8 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, StoredHue,
                           testing::Values (StoredValueCase { "0.25", 0.25f }, StoredValueCase { "1.7", 1.0f },
                                            StoredValueCase { "-0.2", 0.0f }, StoredValueCase { "nan", 0.0f },
                                            StoredValueCase { "inf", 1.0f }, StoredValueCase { "-inf", 0.0f },
-                                           StoredValueCase { "purple", 0.0f }));
+                                           StoredValueCase { "purple", 0.0f }),
+                          testsupport::ReadableCaseName());
 
 class StoredPhaseView : public PreparedInstance, public testing::WithParamInterface<StoredValueCase>
 {
@@ -496,7 +527,8 @@ TEST_P (StoredPhaseView, IsClampedToTheThreeModesWhileTheTreeKeepsItAsItCame)
 
 INSTANTIATE_TEST_SUITE_P (PluginProcessor, StoredPhaseView,
                           testing::Values (StoredValueCase { "1", 1.0f }, StoredValueCase { "5", 2.0f },
-                                           StoredValueCase { "-1", 0.0f }, StoredValueCase { "abc", 0.0f }));
+                                           StoredValueCase { "-1", 0.0f }, StoredValueCase { "abc", 0.0f }),
+                          testsupport::ReadableCaseName());
 
 TEST_F (PreparedInstance, RestoreWithoutPhaseViewSetsModeZero)
 {
@@ -519,7 +551,8 @@ TEST_P (NonFiniteStoredValue, CountsAsMissingSoTheParameterTakesItsDefault)
 INSTANTIATE_TEST_SUITE_P (PluginProcessor, NonFiniteStoredValue,
                           testing::Values (TextCase { "mix", 100.0f, "nan" }, TextCase { "mix", 100.0f, "-inf" },
                                            TextCase { "output", 0.0f, "inf" }, TextCase { "output", 0.0f, "-inf" },
-                                           TextCase { "cutoff", 20.0f, "NaN" }));
+                                           TextCase { "cutoff", 20.0f, "NaN" }),
+                          testsupport::ReadableCaseName());
 
 TEST_F (PreparedInstance, NonFiniteValueUnderAForeignTagAlsoCountsAsMissing)
 {
