@@ -18,3 +18,15 @@ double cpuSecondsPerIteration (benchmark::State& state, Body&& body)
     const auto elapsed = (double) (std::clock() - start) / CLOCKS_PER_SEC;
     return elapsed / (double) std::max<benchmark::IterationCount> (1, state.iterations());
 }
+
+/** Processor time used so far by the clock's subject, in seconds: the whole process
+    (all its threads) or only the calling thread. */
+inline double cpuSeconds (clockid_t clock)
+{
+    timespec now {};
+    clock_gettime (clock, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+inline double processCpuSeconds() { return cpuSeconds (CLOCK_PROCESS_CPUTIME_ID); }
+inline double threadCpuSeconds() { return cpuSeconds (CLOCK_THREAD_CPUTIME_ID); }

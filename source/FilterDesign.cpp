@@ -67,22 +67,26 @@ namespace
     {
         Response response;
         float mix;
+        mutable long long evaluations = 0;
 
         double principalDegrees (double frequency) const
         {
+            ++evaluations;
             const auto h = response.at (frequency);
             const auto m = (double) mix;
             return std::atan2 (m * h.imag(), (1.0 - m) + m * h.real()) * 180.0 / pi;
         }
 
         // Unwrapped change of phase from f1 to f2, splitting the step at its
-        // geometric midpoint while it turns faster than the threshold.
+        // geometric midpoint while it turns faster than the threshold. A step
+        // that is not a number stays one however finely it is split, so it is
+        // not split: that would cost 2^24 evaluations.
         double refine (double f1, double phase1, double f2, double phase2, int depth) const
         {
             auto d = phase2 - phase1;
             d -= 360.0 * std::round (d / 360.0);
 
-            if (depth > maxRefinementDepth || std::abs (d) <= maxUnrefinedStepDegrees)
+            if (! std::isfinite (d) || depth > maxRefinementDepth || std::abs (d) <= maxUnrefinedStepDegrees)
                 return d;
 
             const auto fm = std::sqrt (f1 * f2);
@@ -109,9 +113,13 @@ std::complex<double> filterResponse (double frequency, double cutoff, double sam
 }
 
 std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double cutoff,
-                                  double sampleRate, int slope, float resonance, float mix)
+                                  double sampleRate, int slope, float resonance, float mix,
+                                  long long* evaluations)
 {
     std::vector<double> result (frequencies.size());
+
+    if (evaluations != nullptr)
+        *evaluations = 0;
 
     if (frequencies.empty())
         return result;
@@ -127,7 +135,10 @@ std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double
     {
         const auto target = std::clamp (frequencies[j], 0.001, fTop);
         const auto ratio = target / prevF;
-        const auto steps = std::max (1, (int) std::ceil (std::abs (std::log (ratio)) / maxLogStep));
+        // Converted to int only when finite and in range: a frequency or rate
+        // that is not a number takes one step.
+        const auto logSteps = std::ceil (std::abs (std::log (ratio)) / maxLogStep);
+        const auto steps = logSteps >= 1.0 ? (int) std::min (logSteps, 1.0e6) : 1;
 
         auto f = prevF;
         auto phase = prevPhase;
@@ -145,6 +156,9 @@ std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double
         prevF = target;
         prevPhase = phase;
     }
+
+    if (evaluations != nullptr)
+        *evaluations = model.evaluations;
 
     return result;
 }

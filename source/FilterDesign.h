@@ -17,9 +17,11 @@ std::complex<double> filterResponse (double frequency, double cutoff, double sam
 
 /** Unwrapped phase in degrees of the blend (1 - mix) + mix * H at each frequency,
     anchored at the top of the band where it equals the principal value.
+    evaluations, if given, receives how many times the response was evaluated.
 */
 std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double cutoff,
-                                  double sampleRate, int slope, float resonance, float mix);
+                                  double sampleRate, int slope, float resonance, float mix,
+                                  long long* evaluations = nullptr);
 
 /** Q of the resonant second-order path and of the cascade's upper section. */
 float secondOrderQ (float resonance);

@@ -112,7 +112,9 @@ int PhaseSwitch::modeAt (float x) const
 
 void PhaseSwitch::mouseUp (const juce::MouseEvent& event)
 {
-    if (! getLocalBounds().contains (event.getPosition()))
+    // The exact position: rounded, a release in the last half pixel would fall
+    // outside, or not, with the width that the font's text widths give.
+    if (! getLocalBounds().toFloat().contains (event.position))
         return;
 
     const auto wanted = modeAt (event.position.x);
@@ -208,7 +210,24 @@ FilterPanel::FilterPanel (FilterAudioProcessor& processorToEdit)
     addAndMakeVisible (phaseSwitch);
     addChildComponent (aboutPanel);
 
+    // paint() fills the whole panel first.
+    setOpaque (true);
     setSize (designWidth, designHeight);
+
+    // A host may restore a state with another mode while the panel is open; the
+    // display follows at its own tick, and so does the switch.
+    startTimerHz (30);
+}
+
+void FilterPanel::timerCallback()
+{
+    const auto mode = juce::jlimit (0, 2, processor.phaseView.load (std::memory_order_acquire));
+
+    if (mode != phaseSwitch.mode)
+    {
+        phaseSwitch.mode = mode;
+        phaseSwitch.repaint();
+    }
 }
 
 void FilterPanel::updateResonanceLock()
@@ -252,7 +271,6 @@ void FilterPanel::showLockedHint (juce::Point<int> screenPosition)
 void FilterPanel::showPhaseView (int wanted)
 {
     const auto mode = juce::jlimit (0, 2, wanted);
-    processor.parameters.state.setProperty (FilterAudioProcessor::phaseViewPropertyId, mode, nullptr);
     processor.phaseView.store (mode, std::memory_order_release);
 
     if (mode != phaseSwitch.mode)

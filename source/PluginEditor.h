@@ -55,7 +55,8 @@ private:
     with logo, title and info button; phase switch; response display; the five
     labelled controls; the about overlay and the panel's own tooltip window.
 */
-class FilterPanel : public juce::Component
+class FilterPanel : public juce::Component,
+                    private juce::Timer
 {
 public:
     explicit FilterPanel (FilterAudioProcessor& processor);
@@ -71,6 +72,9 @@ public:
     std::function<void()> onResetSize;
 
 private:
+    /** Moves the switch to the mode in force when that changed elsewhere. */
+    void timerCallback() override;
+
     void showLockedHint (juce::Point<int> screenPosition);
     void showPhaseView (int wanted);
     void openAbout();

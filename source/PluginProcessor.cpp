@@ -9,6 +9,7 @@
 
 namespace
 {
+const juce::Identifier stateType { "PARAMETERS" };
 const juce::Identifier stateVersionId { "stateVersion" };
 const juce::Identifier paramTag { "PARAM" };
 const juce::Identifier idId { "id" };
@@ -50,6 +51,11 @@ void dropNonFiniteValues (juce::ValueTree& state)
             child.removeProperty (valueId, nullptr);
 }
 
+int phaseViewIn (const juce::ValueTree& state)
+{
+    return juce::jlimit (0, 2, (int) state.getProperty (FilterAudioProcessor::phaseViewPropertyId, 0));
+}
+
 // The framework resets a parameter that a loaded state does not mention to its
 // default; a child carrying the present value keeps it where it is instead.
 void keepUnmentionedParameters (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
@@ -63,13 +69,46 @@ void keepUnmentionedParameters (juce::ValueTree& state, juce::AudioProcessorValu
                                nullptr);
     }
 }
+
+// A save writes what is in force, however strange the state that was loaded:
+// one child per parameter, holding the parameter's value. Of several children
+// with one id the framework reads and writes the last, so that one is kept,
+// with whatever else it carries. Other children are left as they are.
+void keepOneChildPerParameterWithItsValue (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto* value = ranged != nullptr ? parameters.getRawParameterValue (ranged->getParameterID()) : nullptr;
+
+        if (value == nullptr)
+            continue;
+
+        const auto id = ranged->getParameterID();
+        juce::ValueTree kept;
+
+        for (auto i = state.getNumChildren(); --i >= 0;)
+        {
+            if (state.getChild (i).getProperty (idId).toString() != id)
+                continue;
+
+            if (kept.isValid())
+                state.removeChild (i, nullptr);
+            else
+                kept = state.getChild (i);
+        }
+
+        if (kept.isValid())
+            kept.setProperty (valueId, value->load(), nullptr);
+    }
+}
 } // namespace
 
 FilterAudioProcessor::FilterAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+      parameters (*this, nullptr, stateType, createParameterLayout())
 {
     if (! parameters.state.hasProperty (zelkor::InstanceAccent::propertyId))
         parameters.state.setProperty (zelkor::InstanceAccent::propertyId, (double) zelkor::InstanceAccent::randomHue(), nullptr);
@@ -161,7 +200,18 @@ juce::AudioProcessorEditor* FilterAudioProcessor::createEditor()
 
 void FilterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
+    auto state = parameters.copyState();
+    keepOneChildPerParameterWithItsValue (state, parameters);
+
+    // The mode lives in the atomic alone, so that the editor never writes the
+    // tree that other threads copy and replace. A stored mode that reads as the
+    // one in force stays as it came.
+    const auto mode = phaseView.load();
+
+    if (phaseViewIn (state) != mode)
+        state.setProperty (phaseViewPropertyId, mode, nullptr);
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -169,9 +219,11 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     const auto xml = readStateXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
+    // A root spelt in another case is taken, and saved again as ours.
+    xml->setTagName (stateType);
     auto state = juce::ValueTree::fromXml (*xml);
 
     if (! state.hasProperty (zelkor::InstanceAccent::propertyId))
@@ -184,7 +236,7 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     accentHue = clampedHue (state);
     state.setProperty (stateVersionId, 1, nullptr);
-    phaseView = juce::jlimit (0, 2, (int) state.getProperty (phaseViewPropertyId, 0));
+    phaseView = phaseViewIn (state);
 
     dropNonFiniteValues (state);
 

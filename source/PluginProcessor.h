@@ -63,7 +63,9 @@ public:
     std::atomic<float> accentHue { 0.0f };
     std::atomic<int> phaseView { 0 };
 
-    /** State key of the editor's phase-view mode, mirrored by phaseView. */
+    /** State key of the editor's phase-view mode. The mode in force is phaseView
+        alone: a save writes it into the copy it saves, a restore reads it from
+        the loaded tree. */
     static inline const juce::Identifier phaseViewPropertyId { "phaseView" };
 
 private:

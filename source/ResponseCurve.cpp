@@ -297,6 +297,8 @@ ResponseCurve::ResponseCurve (FilterAudioProcessor& processorToShow)
       cutoffParameter (processorToShow.parameters.getParameter ("cutoff"))
 {
     setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    // It paints its own background: its 30 Hz frames repaint nothing behind it.
+    setOpaque (true);
     hover.onChange = [this] { repaint(); };
     processor.analyserActive = true;
     startTimerHz (30);
@@ -304,6 +306,10 @@ ResponseCurve::ResponseCurve (FilterAudioProcessor& processorToShow)
 
 ResponseCurve::~ResponseCurve()
 {
+    // An editor closed during a drag gets no mouse-up: the host's gesture must still end.
+    if (gestureOpen)
+        cutoffParameter->endChangeGesture();
+
     stopTimer();
     processor.analyserActive = false;
 }
@@ -321,7 +327,10 @@ void ResponseCurve::mouseExit (const juce::MouseEvent&)
 
 void ResponseCurve::mouseDown (const juce::MouseEvent& event)
 {
-    cutoffParameter->beginChangeGesture();
+    if (! gestureOpen)
+        cutoffParameter->beginChangeGesture();
+
+    gestureOpen = true;
     setCutoffFromX (event.position.x);
 }
 
@@ -332,7 +341,10 @@ void ResponseCurve::mouseDrag (const juce::MouseEvent& event)
 
 void ResponseCurve::mouseUp (const juce::MouseEvent&)
 {
-    cutoffParameter->endChangeGesture();
+    if (gestureOpen)
+        cutoffParameter->endChangeGesture();
+
+    gestureOpen = false;
     hover.setTarget (isMouseOver (false));
 }
 
@@ -344,8 +356,7 @@ void ResponseCurve::setCutoffFromX (float x)
 
 void ResponseCurve::timerCallback()
 {
-    inputAnalyser.update (processor.inputTap);
-    outputAnalyser.update (processor.outputTap);
+    zelkor::SpectrumAnalyser::updatePair (inputAnalyser, processor.inputTap, outputAnalyser, processor.outputTap);
     repaint();
 }
 
@@ -356,6 +367,7 @@ void ResponseCurve::paint (juce::Graphics& g)
     const auto plot = plotArea (getWidth(), getHeight());
     const auto showsPhase = settings.phaseView == 1 || settings.phaseView == 2;
 
+    g.fillAll (Palette::background);
     g.setFont (zelkor::Fonts::regular (10.0f));
     paintFrequencyGrid (g, plot);
     paintDecibelGrid (g, plot);

@@ -47,6 +47,7 @@ private:
 
     FilterAudioProcessor& processor;
     juce::RangedAudioParameter* cutoffParameter;
+    bool gestureOpen = false;
 
 public:
     /** Lights the cutoff marker while the pointer is over the display or drags on it. */

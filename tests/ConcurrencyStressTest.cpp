@@ -3,8 +3,10 @@
 // and the message thread opens, runs and closes editors. Built on its own
 // under ThreadSanitizer, where any data race or lock-order problem fails it.
 
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,20 @@ protected:
         }
     }
 
+    /** Saves and restores until told to stop, and at least minimumRounds times. */
+    void saveAndRestoreUntil (const std::atomic<bool>& stop, int minimumRounds)
+    {
+        juce::MemoryBlock first, second;
+        processor.getStateInformation (first);
+
+        for (int round = 0; round < minimumRounds || ! stop.load(); ++round)
+        {
+            processor.getStateInformation (second);
+            processor.setStateInformation (first.getData(), (int) first.getSize());
+            std::swap (first, second);
+        }
+    }
+
     FilterAudioProcessor processor;
     std::atomic<bool> othersDone { false };
     std::atomic<int> processedBlocks { 0 };
@@ -122,4 +138,71 @@ TEST_F (ConcurrencyStress, EveryThreadAtOnce)
     fresh.setStateInformation (saved.getData(), (int) saved.getSize());
     fresh.getStateInformation (reloaded);
     EXPECT_EQ (reloaded, saved);
+}
+
+namespace
+{
+juce::Component* findById (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+
+        if (auto* found = findById (*child, id))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** Clicks the labels and the track of the phase switch of an open editor, as a user does. */
+void clickPhaseSwitch (FilterAudioProcessor& processor, int clicks)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setVisible (true);
+
+    auto* phaseSwitch = dynamic_cast<PhaseSwitch*> (findById (*editor, "phaseSwitch"));
+    ASSERT_NE (phaseSwitch, nullptr);
+    const auto layout = phaseSwitch->layout();
+    const float xs[] { layout.filterX + 5.0f, layout.mixX + 3.0f, layout.trackX + 22.0f };
+
+    for (int click = 0; click < clicks; ++click)
+    {
+        phaseSwitch->mouseUp (testsupport::mouseEventAt (*phaseSwitch, { xs[click % 3], 8.0f }));
+
+        // Lets the display and the switch follow restored modes between clicks.
+        if (click % 10 == 0)
+            testsupport::pumpMessagesFor (5);
+    }
+}
+} // namespace
+
+TEST_F (ConcurrencyStress, PhaseSwitchClickedWhileOtherThreadsSaveAndRestore)
+{
+    // A host saving and restoring on one thread and saving on another. Each
+    // restore brings back the phase view of an earlier save, so the mode in
+    // force and the saved one keep changing under each other.
+    std::atomic<bool> clicksDone { false };
+    std::thread audio ([this] { runAudioThread (100); });
+    std::thread state ([this, &clicksDone] { saveAndRestoreUntil (clicksDone, 50); });
+    std::thread saving ([this, &clicksDone]
+    {
+        for (int round = 0; round < 50 || ! clicksDone.load(); ++round)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+        }
+    });
+
+    clickPhaseSwitch (processor, 300);
+
+    clicksDone = true;
+    state.join();
+    saving.join();
+    othersDone = true;
+    audio.join();
+
+    EXPECT_EQ (nonFiniteSamples.load(), 0);
 }

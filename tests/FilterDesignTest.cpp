@@ -1,9 +1,11 @@
 #include "FilterDesign.h"
+#include "support/CaseNames.h"
 #include "support/LogSpaced.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -36,6 +38,11 @@ struct AtCutoffCase
     double decibels, degrees;
 };
 
+void PrintTo (const AtCutoffCase& c, std::ostream* os)
+{
+    *os << "slope " << c.slope << " resonance " << c.resonance;
+}
+
 class ResponseAtCutoff : public testing::TestWithParam<AtCutoffCase>
 {
 };
@@ -57,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P (FilterDesign, ResponseAtCutoff,
                           testing::Values (AtCutoffCase { 0, 0.0f, -3.01, 45.0 }, AtCutoffCase { 0, 1.0f, -3.01, 45.0 },
                                            AtCutoffCase { 1, 0.0f, -3.01, 90.0 }, AtCutoffCase { 1, 0.5f, 8.50, 90.0 },
                                            AtCutoffCase { 1, 1.0f, 20.0, 90.0 }, AtCutoffCase { 2, 0.0f, -3.01, 180.0 },
-                                           AtCutoffCase { 2, 0.5f, 5.83, 180.0 }, AtCutoffCase { 2, 1.0f, 14.67, 180.0 }));
+                                           AtCutoffCase { 2, 0.5f, 5.83, 180.0 }, AtCutoffCase { 2, 1.0f, 14.67, 180.0 }),
+                          testsupport::ReadableCaseName());
 
 TEST (FilterDesign, FirstOrderIsAboutSevenDecibelsDownAnOctaveBelowTheCutoff)
 {
@@ -77,7 +85,12 @@ TEST_P (FarBelowTheCutoff, FallsBySixDecibelsPerOctavePerOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P (FilterDesign, FarBelowTheCutoff,
-                          testing::Combine (testing::Values (0, 1, 2), testing::Values (0.0f, 0.5f, 1.0f)));
+                          testing::Combine (testing::Values (0, 1, 2), testing::Values (0.0f, 0.5f, 1.0f)),
+                          [] (const auto& testInfo)
+                          {
+                              return testsupport::identifierFrom ("slope " + std::to_string (std::get<0> (testInfo.param))
+                                                                  + " resonance " + testing::PrintToString (std::get<1> (testInfo.param)));
+                          });
 
 //==============================================================================
 class ResponseLimits : public testing::TestWithParam<int>
@@ -105,7 +118,8 @@ TEST_P (ResponseLimits, CutoffAndResonanceAreLimitedLikeTheSignalPath)
                1.0e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P (FilterDesign, ResponseLimits, testing::Values (0, 1, 2));
+INSTANTIATE_TEST_SUITE_P (FilterDesign, ResponseLimits, testing::Values (0, 1, 2),
+                          [] (const auto& testInfo) { return "slope_" + std::to_string (testInfo.param); });
 
 TEST (FilterDesign, EverySlopeOtherThanZeroAndOneIsFourthOrder)
 {
@@ -139,6 +153,11 @@ struct PhaseFigures
     double at20Hz, at1kHz, at20kHz;
 };
 
+void PrintTo (const PhaseFigures& c, std::ostream* os)
+{
+    *os << "slope " << c.slope;
+}
+
 class PhaseAtFigures : public testing::TestWithParam<PhaseFigures>
 {
 };
@@ -156,7 +175,8 @@ TEST_P (PhaseAtFigures, MatchesTheDesignAtFortyEightKilohertz)
 
 INSTANTIATE_TEST_SUITE_P (FilterDesign, PhaseAtFigures,
                           testing::Values (PhaseFigures { 2, 357.0, 180.0, 2.6 }, PhaseFigures { 0, 88.9, 45.0, 1.0 },
-                                           PhaseFigures { 1, 178.4, 90.0, 1.4 }));
+                                           PhaseFigures { 1, 178.4, 90.0, 1.4 }),
+                          testsupport::ReadableCaseName());
 
 /** Largest change between neighbours of a curve; a wrapped curve jumps by about 360. */
 double largestStep (const std::vector<double>& curve)
@@ -205,7 +225,62 @@ TEST_P (UnwrappedPhase, IsTheBlendsPhasePlusWholeTurnsAndContinuous)
 
 INSTANTIATE_TEST_SUITE_P (FilterDesign, UnwrappedPhase,
                           testing::Combine (testing::Values (0, 1, 2), testing::Values (0.0f, 0.5f, 1.0f),
-                                            testing::Values (1.0f, 0.5f)));
+                                            testing::Values (1.0f, 0.5f)),
+                          [] (const auto& testInfo)
+                          {
+                              return testsupport::identifierFrom ("slope " + std::to_string (std::get<0> (testInfo.param))
+                                                                  + " resonance " + testing::PrintToString (std::get<1> (testInfo.param))
+                                                                  + " mix " + testing::PrintToString (std::get<2> (testInfo.param)));
+                          });
+
+struct NonFiniteSetting
+{
+    const char* name;
+    double frequency, cutoff;
+    float resonance, mix;
+};
+
+void PrintTo (const NonFiniteSetting& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NonFinitePhaseInput : public testing::TestWithParam<NonFiniteSetting>
+{
+};
+
+// The functions are pure and take anything. A step whose phase is not a number
+// cannot be refined into finite ones; refining it anyway to full depth took
+// 2^24 evaluations per step, minutes for a curve.
+TEST_P (NonFinitePhaseInput, CostsNoMoreThanAStepThatNeedsNoRefinement)
+{
+    const auto& c = GetParam();
+    const auto sampleRate = 48000.0;
+    const auto nearTheTop = 0.999 * sampleRate / 2.0;
+
+    // The same one step down from the top where the phase is flat: mix 0.
+    long long unrefined = 0;
+    filterdesign::phaseDegrees ({ nearTheTop }, 1000.0, sampleRate, 2, 0.5f, 0.0f, &unrefined);
+    ASSERT_GT (unrefined, 0);
+
+    long long evaluations = 0;
+    const auto phases = filterdesign::phaseDegrees ({ c.frequency }, c.cutoff, sampleRate, 2, c.resonance, c.mix, &evaluations);
+
+    ASSERT_EQ (phases.size(), 1u);
+    EXPECT_LE (evaluations, unrefined);
+}
+
+constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr auto notANumberF = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P (FilterDesign, NonFinitePhaseInput,
+                          testing::Values (NonFiniteSetting { "NaNCutoff", 0.999 * 24000.0, notANumber, 0.5f, 1.0f },
+                                           NonFiniteSetting { "NaNResonance", 0.999 * 24000.0, 1000.0, notANumberF, 1.0f },
+                                           NonFiniteSetting { "NaNMix", 0.999 * 24000.0, 1000.0, 0.5f, notANumberF },
+                                           NonFiniteSetting { "InfiniteMix", 0.999 * 24000.0, 1000.0, 0.5f,
+                                                              std::numeric_limits<float>::infinity() },
+                                           NonFiniteSetting { "NaNFrequency", notANumber, 1000.0, 0.5f, 1.0f }),
+                          testsupport::ReadableCaseName());
 
 TEST (FilterDesign, PhaseBeyondTheBandIsEvaluatedAtItsLimits)
 {

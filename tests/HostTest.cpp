@@ -1,4 +1,5 @@
 #include "FilterDesign.h"
+#include "StateText.h"
 #include "support/HostedPlugin.h"
 #include "support/SineFit.h"
 
@@ -11,6 +12,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <cmath>
+#include <functional>
 
 // The plug-in as a DAW meets it: the built bundle loaded through JUCE's VST3 hosting.
 
@@ -399,3 +401,93 @@ TEST (HostTest, StateSurvivesARoundTripThroughTheHost)
         EXPECT_EQ (after->getCurrentValueAsText(), text) << name;
     }
 }
+
+//==============================================================================
+namespace
+{
+/** The host's own record of an instance whose plug-in state is this blob, in
+    the form JUCE's VST3 hosting keeps it and hands back to the plug-in. */
+juce::MemoryBlock hostStateHolding (const juce::String& pluginStateText)
+{
+    juce::MemoryOutputStream pluginState;
+    pluginState.writeInt (0x21324356);
+    pluginState.writeInt ((int) pluginStateText.getNumBytesAsUTF8());
+    pluginState << pluginStateText;
+    pluginState.writeByte (0);
+
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginState.getMemoryBlock().toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (state, result);
+    return result;
+}
+
+juce::String repeated (const juce::String& text, int times)
+{
+    return juce::String::repeatedString (text, times);
+}
+
+/** A state that sets the cutoff to 5 kHz, with an unknown branch nested to this level. */
+juce::String stateNestedTo (int levels)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS><PARAM id="cutoff" value="5000"/>)"
+         + repeated ("<a>", levels - 1) + repeated ("</a>", levels - 1) + "</PARAMETERS>";
+}
+
+/** A state that sets the cutoff to 5 kHz, padded to this many bytes of text. */
+juce::String stateOfLength (int bytes)
+{
+    const juce::String head = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS pad=")";
+    const juce::String tail = R"("><PARAM id="cutoff" value="5000"/></PARAMETERS>)";
+    return head + repeated ("x", bytes - (int) (head.getNumBytesAsUTF8() + tail.getNumBytesAsUTF8())) + tail;
+}
+
+struct HostileStateCase
+{
+    const char* name;
+    std::function<juce::String()> text;
+    bool taken;
+};
+
+class HostileState : public testing::TestWithParam<HostileStateCase>
+{
+};
+} // namespace
+
+TEST_P (HostileState, IsTakenWithinTheLimitsAndIgnoredAsAWholeBeyond)
+{
+    auto plugin = HostedPlugin::loadPrepared (juce::AudioChannelSet::stereo());
+    ASSERT_NE (plugin, nullptr);
+    HostedPlugin::setParameterText (*plugin, "Cutoff", "300");
+
+    juce::MemoryBlock before;
+    plugin->getStateInformation (before);
+
+    const auto blob = hostStateHolding (GetParam().text());
+    plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    auto* cutoff = HostedPlugin::parameter (*plugin, "Cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    EXPECT_EQ (cutoff->getCurrentValueAsText(), GetParam().taken ? "5.00 kHz" : "300.0 Hz");
+
+    juce::MemoryBlock after;
+    plugin->getStateInformation (after);
+    EXPECT_EQ (after == before, ! GetParam().taken);
+
+    // Still standing: it plays.
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    HostTest, HostileState,
+    testing::Values (HostileStateCase { "NestedToTheLimit", [] { return stateNestedTo (statetext::maxDepth); }, true },
+                     HostileStateCase { "NestedOneLevelDeeper", [] { return stateNestedTo (statetext::maxDepth + 1); }, false },
+                     HostileStateCase { "NestedThirtyThousandLevels", [] { return stateNestedTo (30000); }, false },
+                     HostileStateCase { "TextAtTheSizeLimit", [] { return stateOfLength (statetext::maxTextBytes); }, true },
+                     HostileStateCase { "TextOneByteOverTheSizeLimit", [] { return stateOfLength (statetext::maxTextBytes + 1); }, false },
+                     HostileStateCase { "TextOfTenMegabytes", [] { return stateOfLength (10 * 1024 * 1024); }, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

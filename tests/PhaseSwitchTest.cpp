@@ -96,6 +96,21 @@ TEST_F (PhaseSwitchTest, ClickMapDependsOnTheShownMode)
         EXPECT_EQ (clickAt (c.mode, c.x), c.wanted) << "mode " << c.mode << " x " << c.x;
 }
 
+// A release is placed by its exact position: the switch's width follows the
+// font's text widths, and a position rounded to whole pixels would put the last
+// half pixel inside or outside depending on the width (halves round to even).
+TEST_F (PhaseSwitchTest, ReleaseInTheLastHalfPixelCountsWhateverTheWidth)
+{
+    const auto width = phaseSwitch.getWidth();
+
+    for (const auto w : { width, width + 1 })
+    {
+        phaseSwitch.setSize (w, 16);
+        EXPECT_EQ (clickAt (2, (float) w - 0.5f), 0) << "width " << w;
+        EXPECT_EQ (clickAt (1, (float) w - 0.25f), 2) << "width " << w;
+    }
+}
+
 TEST_F (PhaseSwitchTest, ReleasesOutsideAskForNothing)
 {
     const auto w = (float) phaseSwitch.getWidth();

@@ -304,6 +304,55 @@ TEST_F (PluginEditorTest, GesturesOnTheLockedKnobShowTheHintAndChangeNothing)
     EXPECT_TRUE (log.events.isEmpty()) << log.events.joinIntoString (" ");
 }
 
+// The host hears every cutoff gesture that began on the display end, also when
+// the editor closes in the middle of a drag and no mouse-up ever comes.
+TEST_F (PluginEditorTest, ClosingTheEditorEndsTheDisplaysOpenGesture)
+{
+    const juce::Point<float> onTheDisplay { 200.0f, 150.0f }, further { 300.0f, 150.0f };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (DesktopMouse&)> before;
+        const char* heard;
+    };
+
+    const Case cases[] {
+        { "drag under way", [&] (DesktopMouse& mouse) { mouse.press (onTheDisplay); mouse.dragTo (further); },
+          "begin value value end" },
+        { "drag finished",
+          [&] (DesktopMouse& mouse)
+          {
+              mouse.press (onTheDisplay);
+              mouse.dragTo (further);
+              mouse.release (further);
+          },
+          "begin value value end" },
+        { "no drag", [&] (DesktopMouse& mouse) { mouse.moveTo (onTheDisplay); }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setParameter (processor, "cutoff", 1000.0f);
+        open();
+
+        // The host's window, which outlives the editor inside it.
+        juce::Component window;
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        DesktopMouse mouse (window);
+        mouse.pause();
+
+        HostLog log (*processor.parameters.getParameter ("cutoff"));
+        c.before (mouse);
+        editor.reset();
+        mouse.release (further);
+
+        EXPECT_EQ (log.events.joinIntoString (" "), c.heard);
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 TEST_F (PluginEditorTest, PhaseViewChoiceIsSavedWithTheStateAndRestoredIntoANewEditor)
@@ -355,7 +404,12 @@ TEST_F (PluginEditorTest, PhaseSwitchRequestsAreClampedAndStored)
         phaseSwitch->onChange (asked);
         EXPECT_EQ (phaseSwitch->mode, stored);
         EXPECT_EQ (processor.phaseView.load(), stored);
-        EXPECT_EQ ((int) processor.parameters.state.getProperty ("phaseView"), stored);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("phaseView", 0), stored);
     }
 }
 
@@ -364,6 +418,36 @@ TEST_F (PluginEditorTest, PhaseSwitchStartsFromTheStoredView)
     processor.phaseView = 1;
     open();
     EXPECT_EQ (child<PhaseSwitch> ("phaseSwitch")->mode, 1);
+}
+
+TEST_F (PluginEditorTest, PhaseSwitchFollowsAStateTheHostRestoresWhileTheEditorIsOpen)
+{
+    open();
+    auto* phaseSwitch = child<PhaseSwitch> ("phaseSwitch");
+    ASSERT_NE (phaseSwitch, nullptr);
+    ASSERT_EQ (phaseSwitch->mode, 0);
+    const auto layout = phaseSwitch->layout();
+    const juce::Point<float> mixLabel { (float) phaseSwitch->getX() + layout.mixX + 3.0f, (float) phaseSwitch->getBounds().getCentreY() };
+
+    // A project saved with the mixed phase shown.
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS phaseView="2"/>)";
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    const auto state = out.getMemoryBlock();
+
+    DesktopMouse mouse (*editor);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_EQ (processor.phaseView.load(), 2);
+
+    EXPECT_TRUE (testsupport::pumpMessagesUntil ([&] { return phaseSwitch->mode == 2; })) << "the switch shows " << phaseSwitch->mode;
+
+    // Shown as chosen, "MIX" now turns the phase curve off instead of asking for it again.
+    mouse.click (mixLabel);
+    EXPECT_EQ (processor.phaseView.load(), 0);
+    EXPECT_EQ (phaseSwitch->mode, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/CaseNames.h"
 #include "support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,12 @@ struct LayoutCase
     bool supported;
 };
 
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    const auto name = [] (const juce::AudioChannelSet& set) { return set.isDisabled() ? "disabled" : set.getDescription(); };
+    *os << name (c.input) << " in " << name (c.output) << " out";
+}
+
 class BusLayout : public testing::TestWithParam<LayoutCase>
 {
 };
@@ -73,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P (
                      LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled(), false },
                      LayoutCase { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled(), false },
                      LayoutCase { juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::quadraphonic(), false },
-                     LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false }));
+                     LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false }),
+    testsupport::ReadableCaseName());
 
 //==============================================================================
 struct FloatParameterCase
@@ -83,6 +92,11 @@ struct FloatParameterCase
     float start, end, interval, skew, defaultValue;
     const char* label;
 };
+
+void PrintTo (const FloatParameterCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 class FloatParameter : public testing::TestWithParam<FloatParameterCase>
 {
@@ -160,6 +174,11 @@ struct TextCase
     const char* text;
 };
 
+void PrintTo (const TextCase& c, std::ostream* os)
+{
+    *os << c.id << " " << c.value << " as \"" << c.text << "\"";
+}
+
 class ParameterText : public testing::TestWithParam<TextCase>
 {
 };
@@ -183,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, ParameterText,
                                            TextCase { "output", 0.0f, "0.0 dB" }, TextCase { "output", -6.5f, "-6.5 dB" },
                                            TextCase { "output", 0.04f, "0.0 dB" }, TextCase { "output", 0.1f, "+0.1 dB" },
                                            TextCase { "output", 24.0f, "+24.0 dB" }, TextCase { "slope", 0.0f, "6 dB/oct" },
-                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }));
+                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }),
+                          testsupport::ReadableCaseName());
 
 class ParameterParse : public testing::TestWithParam<TextCase>
 {
@@ -206,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, ParameterParse,
                                            TextCase { "resonance", 50.0f, "50 %" }, TextCase { "resonance", 12.3f, "12.34" },
                                            TextCase { "mix", 0.0f, "-5 %" }, TextCase { "output", 3.0f, "+3 dB" },
                                            TextCase { "output", -6.5f, "-6.5 dB" }, TextCase { "output", 24.0f, "+30" },
-                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }));
+                                           TextCase { "slope", 1.0f, "12 dB/oct" }, TextCase { "slope", 2.0f, "24 dB/oct" }),
+                          testsupport::ReadableCaseName());
 
 //==============================================================================
 /** The state blob as the framework frames it: magic, length, text, zero byte. */
@@ -243,10 +264,9 @@ std::unique_ptr<juce::XmlElement> savedXml (FilterAudioProcessor& processor)
     return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
 }
 
-/** Sets the phase view the way the editor does: the state property and the atomic. */
+/** Sets the phase view the way the editor does: the atomic alone. */
 void setPhaseView (FilterAudioProcessor& processor, int mode)
 {
-    processor.parameters.state.setProperty ("phaseView", mode, nullptr);
     processor.phaseView = mode;
 }
 
@@ -408,6 +428,11 @@ struct MalformedCase
     std::function<juce::MemoryBlock()> blob;
 };
 
+void PrintTo (const MalformedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 /** The changing state with its bytes edited after framing. */
 juce::MemoryBlock editedBlob (std::function<void (juce::MemoryBlock&)> edit)
 {
@@ -508,6 +533,11 @@ struct StoredValueCase
     float expected;
 };
 
+void PrintTo (const StoredValueCase& c, std::ostream* os)
+{
+    *os << "stored " << c.stored;
+}
+
 class StoredHue : public PreparedInstance, public testing::WithParamInterface<StoredValueCase>
 {
 };
@@ -524,7 +554,8 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, StoredHue,
                           testing::Values (StoredValueCase { "0.25", 0.25f }, StoredValueCase { "1.7", 1.0f },
                                            StoredValueCase { "-0.2", 0.0f }, StoredValueCase { "nan", 0.0f },
                                            StoredValueCase { "inf", 1.0f }, StoredValueCase { "-inf", 0.0f },
-                                           StoredValueCase { "purple", 0.0f }));
+                                           StoredValueCase { "purple", 0.0f }),
+                          testsupport::ReadableCaseName());
 
 class StoredPhaseView : public PreparedInstance, public testing::WithParamInterface<StoredValueCase>
 {
@@ -540,7 +571,8 @@ TEST_P (StoredPhaseView, IsClampedToTheThreeModesWhileTheTreeKeepsItAsItCame)
 
 INSTANTIATE_TEST_SUITE_P (PluginProcessor, StoredPhaseView,
                           testing::Values (StoredValueCase { "1", 1.0f }, StoredValueCase { "5", 2.0f },
-                                           StoredValueCase { "-1", 0.0f }, StoredValueCase { "abc", 0.0f }));
+                                           StoredValueCase { "-1", 0.0f }, StoredValueCase { "abc", 0.0f }),
+                          testsupport::ReadableCaseName());
 
 TEST_F (PreparedInstance, RestoreWithoutPhaseViewSetsModeZero)
 {
@@ -563,7 +595,8 @@ TEST_P (NonFiniteStoredValue, CountsAsMissingSoTheParameterTakesItsDefault)
 INSTANTIATE_TEST_SUITE_P (PluginProcessor, NonFiniteStoredValue,
                           testing::Values (TextCase { "mix", 100.0f, "nan" }, TextCase { "mix", 100.0f, "-inf" },
                                            TextCase { "output", 0.0f, "inf" }, TextCase { "output", 0.0f, "-inf" },
-                                           TextCase { "cutoff", 20.0f, "NaN" }));
+                                           TextCase { "cutoff", 20.0f, "NaN" }),
+                          testsupport::ReadableCaseName());
 
 TEST_F (PreparedInstance, NonFiniteValueUnderAForeignTagAlsoCountsAsMissing)
 {
@@ -577,5 +610,109 @@ TEST_F (PreparedInstance, NonFiniteValueUnderAForeignTagAlsoCountsAsMissing)
     FilterAudioProcessor reloaded;
     reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (plainValue (reloaded, "cutoff"), 20.0f);
+}
+//==============================================================================
+// What a save writes after a strange load is what is in force: the next load
+// gives exactly the parameters the instance plays with.
+
+struct StrangeLoadCase
+{
+    const char* name;
+    const char* text;
+};
+
+class StrangeLoad : public testing::TestWithParam<StrangeLoadCase>
+{
+};
+
+TEST_P (StrangeLoad, IsSavedAsWhatIsInForce)
+{
+    // A fresh instance: its parameters sit at their defaults, where a load that
+    // does not move a parameter leaves the framework nothing to write back.
+    FilterAudioProcessor processor;
+    load (processor, GetParam().text);
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+        std::vector<const juce::XmlElement*> children;
+
+        for (const auto* child : xml->getChildIterator())
+            if (child->getStringAttribute ("id") == id)
+                children.push_back (child);
+
+        ASSERT_EQ (children.size(), 1u) << id;
+        ASSERT_TRUE (children.front()->hasAttribute ("value")) << id;
+        EXPECT_EQ ((float) children.front()->getDoubleAttribute ("value"), plainValue (processor, id)) << id;
+    }
+
+    // And the saved state loads back to the same parameters.
+    FilterAudioProcessor reloaded;
+    load (reloaded, saved (processor));
+
+    for (const auto* id : { "cutoff", "resonance", "slope", "mix", "output" })
+        EXPECT_EQ (plainValue (reloaded, id), plainValue (processor, id)) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PluginProcessor, StrangeLoad,
+    testing::Values (
+        StrangeLoadCase { "NonFiniteValueOfAParameterAtItsDefault", R"(<PARAMETERS><PARAM id="mix" value="nan"/></PARAMETERS>)" },
+        StrangeLoadCase { "NonFiniteValuesOfEveryParameter",
+                          R"(<PARAMETERS><PARAM id="cutoff" value="inf"/><PARAM id="resonance" value="-inf"/>)"
+                          R"(<PARAM id="slope" value="nan"/><PARAM id="mix" value="nan"/><PARAM id="output" value="inf"/></PARAMETERS>)" },
+        StrangeLoadCase { "ValueMissing", R"(<PARAMETERS><PARAM id="output"/></PARAMETERS>)" },
+        StrangeLoadCase { "ValueBeyondTheRange", R"(<PARAMETERS><PARAM id="mix" value="150"/></PARAMETERS>)" },
+        StrangeLoadCase { "TwoChildrenForOneParameter",
+                          R"(<PARAMETERS><PARAM id="mix" value="10"/><PARAM id="cutoff" value="500"/><PARAM id="mix" value="20"/></PARAMETERS>)" },
+        StrangeLoadCase { "ThreeChildrenForOneParameterUnderOtherTags",
+                          R"(<PARAMETERS><OLD id="output" value="6"/><PARAM id="output" value="nan"/><P id="output" value="-6"/></PARAMETERS>)" },
+        StrangeLoadCase { "RootInLowerCase", R"(<parameters><PARAM id="cutoff" value="5000"/></parameters>)" },
+        StrangeLoadCase { "RootInMixedCase", R"(<Parameters phaseView="1"/>)" }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (PluginProcessor, StrangeLoadKeepsWhatThePluginDoesNotKnow)
+{
+    FilterAudioProcessor processor;
+    load (processor, R"(<parameters future="1"><PARAM id="mix" value="10" curve="log"/><PARAM id="mix" value="nan" curve="lin"/>)"
+                     R"(<EDITOR width="800"><SIZE h="3"/></EDITOR><PARAM id="drive" value="3"/></parameters>)");
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+
+    EXPECT_EQ (xml->getStringAttribute ("future"), "1");
+    ASSERT_NE (xml->getChildByName ("EDITOR"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("EDITOR")->getIntAttribute ("width"), 800);
+    EXPECT_NE (xml->getChildByName ("EDITOR")->getChildByName ("SIZE"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "drive")->getStringAttribute ("value"), "3");
+
+    // The child in force is the last, and it keeps what it carried.
+    const auto* mix = xml->getChildByAttribute ("id", "mix");
+    ASSERT_NE (mix, nullptr);
+    EXPECT_EQ (mix->getStringAttribute ("curve"), "lin");
+    EXPECT_EQ ((float) mix->getDoubleAttribute ("value"), 100.0f);
+}
+
+TEST (PluginProcessor, PhaseViewIsSavedFromTheModeInForce)
+{
+    FilterAudioProcessor processor;
+    EXPECT_FALSE (savedXml (processor)->hasAttribute ("phaseView"));
+
+    // A state without the mode loads as mode 0.
+    for (const auto mode : { 1, 0, 2 })
+    {
+        processor.phaseView = mode;
+        EXPECT_EQ (savedXml (processor)->getIntAttribute ("phaseView", 0), mode);
+    }
+
+    // The live tree is left alone: only the saved copy carries the mode.
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("phaseView"));
+
+    FilterAudioProcessor restored;
+    load (restored, saved (processor));
+    EXPECT_EQ (restored.phaseView.load(), 2);
 }
 } // namespace

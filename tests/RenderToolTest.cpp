@@ -292,6 +292,32 @@ juce::StringArray renderOf (const juce::File& input, const juce::File& folder)
     return { input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() };
 }
 
+/** Arguments that load a preset saved by the tool itself, with every occurrence
+    of a text in it replaced by another of the same length: the container stays
+    sound, only the plug-in's own state inside it changes.
+*/
+juce::StringArray withEditedPreset (const juce::File& folder, const std::string& from, const std::string& to)
+{
+    const auto preset = folder.getChildFile ("edited.vstpreset");
+    const auto saved = runTool ({ withGoodInput (folder, {})[0], folder.getChildFile ("first.wav").getFullPathName(),
+                                  "--cutoff", "5000", "--save-state", preset.getFullPathName() },
+                                juce::ChildProcess::wantStdErr);
+    EXPECT_EQ (saved.exitCode, 0) << saved.text;
+    folder.getChildFile ("first.wav").deleteFile();
+
+    juce::MemoryBlock bytes;
+    preset.loadFileAsData (bytes);
+    std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    EXPECT_EQ (from.size(), to.size());
+    EXPECT_NE (text.find (from), std::string::npos) << from << " is not in the saved preset";
+
+    for (auto at = text.find (from); at != std::string::npos; at = text.find (from, at + to.size()))
+        text.replace (at, from.size(), to);
+
+    preset.replaceWithData (text.data(), text.size());
+    return withGoodInput (folder, { "--load-state", preset.getFullPathName() });
+}
+
 const BadRun badRuns[] = {
     { "missing input", [] (const juce::File& f) { return renderOf (f.getChildFile ("missing.wav"), f); }, "does not exist" },
     { "folder as input",
@@ -356,6 +382,15 @@ const BadRun badRuns[] = {
           return withGoodInput (f, { "--load-state", f.getChildFile ("junk.vstpreset").getFullPathName() });
       },
       "not a saved state" },
+    { "preset whose plug-in state has a broken header",
+      [] (const juce::File& f) { return withEditedPreset (f, "VC2!", "VC2?"); },
+      "damaged" },
+    { "preset whose plug-in state has a foreign root",
+      [] (const juce::File& f) { return withEditedPreset (f, "PARAMETERS", "PARAMETERZ"); },
+      "damaged" },
+    { "preset whose plug-in state is cut short",
+      [] (const juce::File& f) { return withEditedPreset (f, "</PARAMETERS>", "             "); },
+      "damaged" },
     { "state file that is missing",
       [] (const juce::File& f) { return withGoodInput (f, { "--load-state", f.getChildFile ("gone.vstpreset").getFullPathName() }); },
       "does not exist" },

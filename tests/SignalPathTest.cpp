@@ -1,5 +1,6 @@
 #include "FilterDesign.h"
 #include "support/AllocationCounter.h"
+#include "support/CaseNames.h"
 #include "support/LogSpaced.h"
 #include "support/ProcessorRig.h"
 #include "support/SineFit.h"
@@ -67,6 +68,11 @@ std::vector<ResponseCase> responseCases()
     }
 
     return cases;
+}
+
+void PrintTo (const ResponseCase& c, std::ostream* os)
+{
+    *os << "slope " << c.slope << ", resonance " << c.resonance << ", " << c.sampleRate << " Hz, cutoff " << c.cutoff;
 }
 
 std::string responseCaseName (const testing::TestParamInfo<ResponseCase>& info)
@@ -160,6 +166,11 @@ struct GlideCase
     int blockSize;
 };
 
+void PrintTo (const GlideCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << " Hz blocks of " << c.blockSize;
+}
+
 class CutoffGlide : public testing::TestWithParam<GlideCase>
 {
 };
@@ -196,7 +207,8 @@ TEST_P (CutoffGlide, MovesByTheSameRatioEverySampleAndLandsAfterTwentyMillisecon
 
 INSTANTIATE_TEST_SUITE_P (SignalPath, CutoffGlide,
                           testing::Values (GlideCase { 44100.0, 64 }, GlideCase { 48000.0, 64 },
-                                           GlideCase { 48000.0, 2048 }, GlideCase { 96000.0, 512 }));
+                                           GlideCase { 48000.0, 2048 }, GlideCase { 96000.0, 512 }),
+                          testsupport::ReadableCaseName());
 
 TEST (SignalPath, FirstBlockAfterPrepareStartsAtThePresentValues)
 {
@@ -215,6 +227,11 @@ struct SlopeChange
 {
     int from, to;
 };
+
+void PrintTo (const SlopeChange& c, std::ostream* os)
+{
+    *os << "slope " << c.from << " to " << c.to;
+}
 
 class SlopeCrossfade : public testing::TestWithParam<SlopeChange>
 {
@@ -279,7 +296,8 @@ TEST_P (SlopeCrossfade, FadesLinearlyFromTheOldPathToTheNewWithoutAJump)
 
 INSTANTIATE_TEST_SUITE_P (SignalPath, SlopeCrossfade,
                           testing::Values (SlopeChange { 0, 2 }, SlopeChange { 2, 0 }, SlopeChange { 1, 2 },
-                                           SlopeChange { 0, 1 }));
+                                           SlopeChange { 0, 1 }),
+                          testsupport::ReadableCaseName());
 
 //==============================================================================
 struct DoubleSlopeChange
@@ -491,6 +509,11 @@ struct MixOutputCase
     float fromMix, fromOutputDb, toMix, toOutputDb;
 };
 
+void PrintTo (const MixOutputCase& c, std::ostream* os)
+{
+    *os << "mix " << c.fromMix << " output " << c.fromOutputDb << " dB to mix " << c.toMix << " output " << c.toOutputDb << " dB";
+}
+
 class MixAndOutput : public testing::TestWithParam<MixOutputCase>
 {
 };
@@ -539,7 +562,8 @@ INSTANTIATE_TEST_SUITE_P (SignalPath, MixAndOutput,
                                            MixOutputCase { 100.0f, -24.0f, 100.0f, -24.0f },
                                            MixOutputCase { 0.0f, 0.0f, 100.0f, 0.0f },
                                            MixOutputCase { 100.0f, -24.0f, 100.0f, 24.0f },
-                                           MixOutputCase { 30.0f, 6.0f, 80.0f, -12.0f }));
+                                           MixOutputCase { 30.0f, 6.0f, 80.0f, -12.0f }),
+                          testsupport::ReadableCaseName());
 
 TEST (SignalPath, MixZeroWithOutputPlusSixIsTheDryInputTimesTenToThePowerPointThree)
 {
@@ -639,7 +663,8 @@ TEST_P (AnalyserFeed, WritesTheChannelMeansAndAdvancesByTheBlockLength)
     EXPECT_EQ (processor->outputTap.writePosition.load(), written);
 }
 
-INSTANTIATE_TEST_SUITE_P (SignalPath, AnalyserFeed, testing::Values (1, 2));
+INSTANTIATE_TEST_SUITE_P (SignalPath, AnalyserFeed, testing::Values (1, 2),
+                          [] (const auto& testInfo) { return std::string (testInfo.param == 1 ? "Mono" : "Stereo"); });
 
 TEST (SignalPath, BlockWithoutChannelsAdvancesTheGlidesAndWritesNothing)
 {
@@ -666,6 +691,49 @@ TEST (SignalPath, BlockWithoutChannelsAdvancesTheGlidesAndWritesNothing)
     const auto output = processed (*processor, input);
     EXPECT_LT (maxDifference (output, processed (*arrived, input)), 1.0e-6f);
     EXPECT_GT (maxDifference (output, processed (*stillGliding, input)), 1.0e-3f);
+}
+
+// The bus rules keep a host within the prepared channels. One that breaks them
+// gets the prepared channels filtered as usual and the others back untouched,
+// and the filters' state for the prepared ones is never overrun.
+TEST (SignalPath, ChannelsBeyondThePreparedOnesPassThroughUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        int prepared, sent;
+    };
+
+    const EngineSettings settings { 1000.0f, 30.0f, 2.0f, 100.0f, 0.0f };
+
+    for (const auto& c : { Case { "mono prepared, stereo sent", 1, 2 }, Case { "stereo prepared, six sent", 2, 6 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto sampleRate = 48000.0;
+        const auto input = noiseBuffer (c.sent, 2048, 0.5f, 23);
+        auto processor = makePreparedProcessor (settings, sampleRate, c.prepared);
+        const auto output = processed (*processor, input);
+
+        juce::AudioBuffer<float> preparedPart (c.prepared, input.getNumSamples());
+
+        for (int ch = 0; ch < c.prepared; ++ch)
+            preparedPart.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
+
+        auto reference = makePreparedProcessor (settings, sampleRate, c.prepared);
+        const auto expected = processed (*reference, preparedPart);
+
+        for (int ch = 0; ch < c.sent; ++ch)
+        {
+            SCOPED_TRACE (ch);
+            const auto& wanted = ch < c.prepared ? expected : input;
+            float largest = 0.0f;
+
+            for (int n = 0; n < input.getNumSamples(); ++n)
+                largest = std::max (largest, std::abs (output.getSample (ch, n) - wanted.getSample (ch, n)));
+
+            EXPECT_EQ (largest, 0.0f);
+        }
+    }
 }
 
 TEST (SignalPath, ProcessBlockAllocatesNothing)
@@ -704,6 +772,11 @@ struct PoisonCase
     float value;
     int slope;
 };
+
+void PrintTo (const PoisonCase& c, std::ostream* os)
+{
+    *os << c.value << " at slope " << c.slope;
+}
 
 class NonFiniteInput : public testing::TestWithParam<PoisonCase>
 {
@@ -757,7 +830,8 @@ INSTANTIATE_TEST_SUITE_P (SignalPath, NonFiniteInput,
                                            PoisonCase { std::numeric_limits<float>::quiet_NaN(), 1 },
                                            PoisonCase { std::numeric_limits<float>::quiet_NaN(), 2 },
                                            PoisonCase { std::numeric_limits<float>::infinity(), 2 },
-                                           PoisonCase { -std::numeric_limits<float>::infinity(), 1 }));
+                                           PoisonCase { -std::numeric_limits<float>::infinity(), 1 }),
+                          testsupport::ReadableCaseName());
 
 TEST (SignalPath, WithoutARestartOneNaNStaysInAFilterForGood)
 {
@@ -776,6 +850,11 @@ struct NanParameterCase
     const char* id;
     EngineSettings settings, withDefault;
 };
+
+void PrintTo (const NanParameterCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 class NanParameter : public testing::TestWithParam<NanParameterCase>
 {
@@ -859,5 +938,6 @@ TEST_P (SubnormalOutput, NeverAppearsInADecayingTailNorFromSubnormalInput)
     EXPECT_GT (countSubnormals (bareTail), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (SignalPath, SubnormalOutput, testing::Values (0, 1, 2));
+INSTANTIATE_TEST_SUITE_P (SignalPath, SubnormalOutput, testing::Values (0, 1, 2),
+                          [] (const auto& testInfo) { return "slope_" + std::to_string (testInfo.param); });
 } // namespace

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cmath>
 
 namespace zelkor
 {
@@ -32,6 +33,9 @@ public:
         // Every editor of one instance shows the instance's hue, not its own.
         lookAndFeel.hueProvider = [&processorToEdit] { return processorToEdit.accentHue.load (std::memory_order_acquire); };
         setLookAndFeel (&lookAndFeel);
+        // Between its own background and an opaque panel, every pixel is painted here:
+        // the host's window need not paint beneath.
+        setOpaque (true);
         addAndMakeVisible (panel);
         setResizable (true, true);
         setResizeLimits (designWidth * 3 / 4, designHeight * 3 / 4, designWidth * 2, designHeight * 2);
@@ -49,6 +53,17 @@ public:
 
     void paint (juce::Graphics& g) override
     {
+        // An opaque panel paints all of its own area; what is left is the strip a
+        // host's size off the design ratio leaves below it. Rounded inwards, so that
+        // no pixel is left to neither of the two.
+        if (panel.isOpaque())
+        {
+            const auto area = panel.getBounds().toFloat().transformedBy (panel.getTransform());
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()), (int) std::ceil (area.getY()),
+                                                                           (int) std::floor (area.getRight()),
+                                                                           (int) std::floor (area.getBottom())));
+        }
+
         g.fillAll (Palette::background);
     }
 

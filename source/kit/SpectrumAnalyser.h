@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <complex>
 
 namespace zelkor
 {
@@ -24,10 +25,22 @@ public:
     /** Analyses the newest fftSize samples published in the tap. */
     void update (const AnalyserTap& tap);
 
+    /** The same as first.update (firstTap) and second.update (secondTap), within
+        float rounding, at about the cost of one: both real frames ride in one
+        complex transform, one as its real part and one as its imaginary part. */
+    static void updatePair (SpectrumAnalyser& first, const AnalyserTap& firstTap,
+                            SpectrumAnalyser& second, const AnalyserTap& secondTap);
+
     /** Level of bin k (at k * sampleRate / fftSize) in dB, never below floorDb. */
     std::array<float, numBins> smoothedDb;
 
 private:
+    /** The tap's newest frame, windowed, into the first fftSize values of fftData. */
+    void readWindowedFrame (const AnalyserTap& tap);
+
+    /** Smooths in one frame's magnitudes, fftSize / 4 for a full-scale sine. */
+    void applyMagnitudes (const float* magnitudes);
+
     juce::dsp::FFT fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, false };
     std::array<float, 2 * fftSize> fftData {};

@@ -340,14 +340,8 @@ TEST (AboutPanel, RendersTheDocumentationImageAtTwiceTheDesignSize)
     panel.setSize (640, 436);
 
     const auto image = renderOver (panel, Palette::background, 2.0f);
+    testsupport::saveForInspection (image, "about-panel.png");
     const auto file = juce::File (HPF_TEST_OUTPUT_DIR).getChildFile ("about-panel.png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    }
 
     const auto reloaded = juce::ImageFileFormat::loadFrom (file);
     EXPECT_EQ (reloaded.getWidth(), 1280);

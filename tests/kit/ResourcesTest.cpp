@@ -23,6 +23,11 @@ struct ResourceNamespace
     const char* fileName;
 };
 
+void PrintTo (const ResourceNamespace& n, std::ostream* os)
+{
+    *os << n.name;
+}
+
 const ResourceNamespace resourceNamespaces[] = {
     { "ZelkorAssets",
       ZelkorAssets::getNamedResource,

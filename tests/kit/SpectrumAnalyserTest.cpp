@@ -1,10 +1,13 @@
 #include "SpectrumAnalyser.h"
+#include "../support/CaseNames.h"
 #include "../support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -30,6 +33,11 @@ struct SineCase
     int bin;
     int endPosition;
 };
+
+void PrintTo (const SineCase& c, std::ostream* os)
+{
+    *os << "bin " << c.bin << " ending at " << c.endPosition;
+}
 
 class BinCentredSine : public testing::TestWithParam<SineCase>
 {
@@ -59,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P (SpectrumAnalyser, BinCentredSine,
                           testing::Values (SineCase { 100, fftSize }, SineCase { 3, 10000 }, SineCase { 1000, 8191 },
                                            SineCase { 2046, 123457 },
                                            // The write position has wrapped past the largest int.
-                                           SineCase { 250, INT_MIN + 1000 }));
+                                           SineCase { 250, INT_MIN + 1000 }),
+                          testsupport::ReadableCaseName());
 
 TEST (SpectrumAnalyser, ReleasesByEighteenPercentOfTheGapPerSilentUpdateAndAttacksAtOnce)
 {
@@ -151,5 +160,94 @@ TEST (SpectrumAnalyser, RecoversAfterSamplesLoudEnoughToOverflowTheTransform)
         ASSERT_TRUE (std::isfinite (level));
 
     EXPECT_NEAR (analyser.smoothedDb[bin], 0.0f, 0.01f);
+}
+/** Two frames of different kinds for the two halves of one shared transform. */
+struct PairCase
+{
+    const char* name;
+    std::function<float (int)> first, second;
+};
+
+float noise (int n, juce::int64 seed, float amplitude)
+{
+    juce::Random random (seed * 100003 + n);
+    return amplitude * (2.0f * random.nextFloat() - 1.0f);
+}
+
+const PairCase pairCases[] {
+    { "NoiseAndSilence", [] (int n) { return noise (n, 1, 0.5f); }, [] (int) { return 0.0f; } },
+    { "SilenceAndNoise", [] (int) { return 0.0f; }, [] (int n) { return noise (n, 2, 0.5f); } },
+    { "SineAndTheSameSineShifted", [] (int n) { return binCentredSine (100, n); }, [] (int n) { return binCentredSine (100, n + 7); } },
+    { "LoudNoiseAndNoise100DbDown", [] (int n) { return noise (n, 3, 1.0f); }, [] (int n) { return noise (n, 4, 1.0e-5f); } },
+    { "OffBinSineAndDcWithNyquist", [] (int n) { return 0.7f * (float) std::sin (0.0123 * n); },
+      [] (int n) { return 0.25f + ((n & 1) != 0 ? 0.25f : -0.25f); } },
+};
+
+void PrintTo (const PairCase& pair, std::ostream* os)
+{
+    *os << pair.name;
+}
+
+class SharedTransform : public testing::TestWithParam<PairCase>
+{
+};
+
+/** The level as a magnitude relative to full scale. */
+double magnitudeOf (float db)
+{
+    return std::pow (10.0, db / 20.0);
+}
+
+TEST_P (SharedTransform, ReadsWhatTwoSeparateTransformsReadWithinFloatRounding)
+{
+    const auto& pair = GetParam();
+    AnalyserTap firstTap, secondTap;
+    zelkor::SpectrumAnalyser firstAlone, secondAlone, firstShared, secondShared;
+
+    // Several updates, the frames moving on and falling silent, so that the
+    // release from the shared readings is compared too.
+    for (int update = 0; update < 4; ++update)
+    {
+        const auto gain = update < 2 ? 1.0f : 0.0f;
+        publish (firstTap, fftSize * (update + 1), [&] (int n) { return gain * pair.first (n + 1000 * update); });
+        publish (secondTap, fftSize * (update + 1) + 17, [&] (int n) { return gain * pair.second (n + 1000 * update); });
+
+        firstAlone.update (firstTap);
+        secondAlone.update (secondTap);
+        zelkor::SpectrumAnalyser::updatePair (firstShared, firstTap, secondShared, secondTap);
+
+        auto loudest = 0.0;
+
+        for (const auto* analyser : { &firstAlone, &secondAlone })
+            for (const auto level : analyser->smoothedDb)
+                loudest = std::max (loudest, magnitudeOf (level));
+
+        for (size_t k = 0; k < (size_t) zelkor::SpectrumAnalyser::numBins; ++k)
+        {
+            ASSERT_NEAR (magnitudeOf (firstShared.smoothedDb[k]), magnitudeOf (firstAlone.smoothedDb[k]), 1.0e-5 * loudest)
+                << "first, bin " << k << ", update " << update;
+            ASSERT_NEAR (magnitudeOf (secondShared.smoothedDb[k]), magnitudeOf (secondAlone.smoothedDb[k]), 1.0e-5 * loudest)
+                << "second, bin " << k << ", update " << update;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (SpectrumAnalyser, SharedTransform, testing::ValuesIn (pairCases),
+                          [] (const testing::TestParamInfo<PairCase>& pairInfo) { return std::string (pairInfo.param.name); });
+
+TEST (SpectrumAnalyser, SharedTransformKeepsOneFrameTrueWhenTheOtherOverflows)
+{
+    AnalyserTap loudTap, sineTap;
+    zelkor::SpectrumAnalyser loud, sine;
+
+    publish (loudTap, fftSize, [] (int n) { return 3.0e38f * binCentredSine (120, n); });
+    publish (sineTap, fftSize, [] (int n) { return binCentredSine (300, n); });
+    zelkor::SpectrumAnalyser::updatePair (loud, loudTap, sine, sineTap);
+
+    EXPECT_NEAR (sine.smoothedDb[300], 0.0f, 0.01f);
+    EXPECT_LT (sine.smoothedDb[120], -80.0f);
+
+    for (const auto level : loud.smoothedDb)
+        ASSERT_TRUE (std::isfinite (level));
 }
 } // namespace

@@ -108,5 +108,9 @@ void saveForInspection (const juce::Image& image, const juce::String& name)
     file.deleteFile();
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat().writeImageToStream (image, stream);
+
+    const auto typeface = juce::Font (12.0f).getTypefacePtr();
+    directory.getChildFile (name + ".txt")
+        .replaceWithText ("Text drawn with " + (typeface != nullptr ? typeface->getName() : juce::String ("no typeface")) + "\n");
 }
 } // namespace testsupport

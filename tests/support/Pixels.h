@@ -41,6 +41,8 @@ int countDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangl
 /** True where red clearly outweighs green: the red test accent, never a palette grey. */
 bool isReddish (juce::Colour colour);
 
-/** Writes the image as a PNG of this name into the test output folder, for people to look at. */
+/** Writes the image as a PNG of this name into the test output folder, for people
+    to look at, and beside it name + ".txt" naming the sans-serif typeface that
+    this machine gave its text, which the picture's caption should mention. */
 void saveForInspection (const juce::Image& image, const juce::String& name);
 } // namespace testsupport

@@ -6,6 +6,7 @@ namespace filepaths
 {
 /** True when both names lead to the same directory entry once links, "." and
     ".." are resolved; a file that does not exist yet is resolved through its folder.
+    On Windows an existing entry is known by its volume and file index.
 */
 bool isSameFile (const juce::File& a, const juce::File& b);
 

@@ -10,6 +10,20 @@ std::unique_ptr<juce::AudioPluginFormatManager> createFormatManager()
     manager->addFormat (new juce::VST3PluginFormat());
     return manager;
 }
+
+/** What JUCE's VST3 hosting opens for a bundle: on Linux the bundle folder, on
+    Windows the DLL inside it, which JUCE 7 requires there. */
+juce::String moduleToScan (const juce::File& bundle)
+{
+   #if JUCE_WINDOWS
+    return bundle.getChildFile ("Contents")
+                 .getChildFile ("x86_64-win")
+                 .getChildFile (bundle.getFileName())
+                 .getFullPathName();
+   #else
+    return bundle.getFullPathName();
+   #endif
+}
 } // namespace
 
 juce::Result scanBundle (const juce::File& bundle, juce::PluginDescription& description)
@@ -25,7 +39,7 @@ juce::Result scanBundle (const juce::File& bundle, juce::PluginDescription& desc
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, path);
+    format.findAllTypesForFile (found, moduleToScan (bundle));
 
     for (auto* candidate : found)
     {

@@ -1,6 +1,12 @@
 #include "PluginSession.h"
 
 #include "PluginHosting.h"
+#include "PresetFile.h"
+#include "StateText.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -24,6 +30,35 @@ bool withVst3Client (juce::AudioPluginInstance& instance, Function&& function)
     Visitor visitor { function };
     instance.getExtensions (visitor);
     return visitor.visited;
+}
+
+using StoredValues = std::map<juce::String, double>;
+
+/** The finite values a preset holds per parameter id, read as the plug-in reads
+    its state (the last child where an id repeats); nothing if the plug-in's
+    state in it cannot be read.
+*/
+std::optional<StoredValues> storedValuesOf (const juce::MemoryBlock& preset)
+{
+    const auto state = componentStateOf (preset);
+    const auto xml = readStateXml (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
+        return std::nullopt;
+
+    StoredValues values;
+
+    for (const auto* child : xml->getChildIterator())
+        if (child->hasAttribute ("id") && child->hasAttribute ("value"))
+            if (const auto value = child->getDoubleAttribute ("value"); std::isfinite (value))
+                values[child->getStringAttribute ("id")] = value;
+
+    return values;
+}
+
+bool same (double a, double b)
+{
+    return std::abs (a - b) <= 1.0e-4 * std::max (1.0, std::abs (b));
 }
 } // namespace
 
@@ -49,11 +84,38 @@ juce::Result PluginSession::open (const juce::File& bundle, double rate, int num
 
 juce::Result PluginSession::loadState (const juce::MemoryBlock& preset)
 {
+    // The container can be sound while the plug-in's state inside is not; the
+    // plug-in then ignores it without a word and would render at its defaults.
+    const auto wanted = storedValuesOf (preset);
+    const auto before = storedValuesOf (saveState());
+
     bool loaded = false;
     withVst3Client (*instance, [&] (const auto& client) { loaded = client.setPreset (preset); });
 
-    return loaded ? juce::Result::ok()
-                  : juce::Result::fail ("not a saved state (.vstpreset) of " + instance->getName());
+    if (! loaded)
+        return juce::Result::fail ("not a saved state (.vstpreset) of " + instance->getName());
+
+    if (! wanted.has_value())
+        return juce::Result::fail ("damaged: the " + instance->getName() + " state inside it cannot be read");
+
+    const auto after = storedValuesOf (saveState());
+
+    if (! after.has_value() || ! before.has_value())
+        return juce::Result::fail ("not taken: " + instance->getName() + " reports no readable state after loading it");
+
+    // A value may come out limited to the parameter's range or steps, but one
+    // that stayed where it was, unlike the file's, was not taken.
+    for (const auto& [id, value] : *wanted)
+    {
+        const auto now = after->find (id);
+        const auto was = before->find (id);
+
+        if (now != after->end() && was != before->end() && ! same (now->second, value) && same (now->second, was->second))
+            return juce::Result::fail ("not taken by " + instance->getName() + ": its " + id + " stays at "
+                                       + juce::String (now->second) + " where the file holds " + juce::String (value));
+    }
+
+    return juce::Result::ok();
 }
 
 juce::Result PluginSession::apply (const std::vector<ParameterSetting>& settings)

@@ -11,7 +11,21 @@ using filepaths::quoted;
 
 namespace
 {
-const juce::File defaultBundle { HPF_DEFAULT_BUNDLE };
+// The tool in the build tree renders through the bundle built beside it; an
+// installed copy through the one installed with it.
+juce::File findDefaultBundle()
+{
+   #ifdef HPF_INSTALLED_BUNDLE
+    // The kernel's link to the running program, unlike argv[0], names it
+    // even when it was found through the PATH.
+    const auto program = juce::File::getSpecialLocation (juce::File::hostApplicationPath);
+
+    if (! filepaths::isSameFile (program, juce::File (HPF_BUILT_TOOL)))
+        return program.getParentDirectory().getChildFile (HPF_INSTALLED_BUNDLE);
+   #endif
+
+    return juce::File (HPF_DEFAULT_BUNDLE);
+}
 
 juce::Result checkOutput (const RenderOptions& options, const AudioInput& input)
 {
@@ -157,6 +171,7 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
+    const auto defaultBundle = findDefaultBundle();
     RenderOptions options;
     auto result = RenderOptions::parse (arguments, defaultBundle, options);
 

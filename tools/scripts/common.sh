@@ -10,13 +10,17 @@ build_dir="${HPF_BUILD_DIR:-$repo_root/build}"
 export CCACHE_BASEDIR="$repo_root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
+# juce_core expands __TIME__ (for Time::getCompilationDate, which nothing here
+# calls); without this the cache never reuses juce_core.
+export CCACHE_SLOPPINESS=time_macros
 
 packages=(
-    cmake g++ make pkg-config ccache
+    cmake g++ make patch pkg-config ccache
     juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-liberation
+    dpkg-dev file lintian
     clang-22 libclang-rt-22-dev llvm
 )
 

@@ -1,0 +1,149 @@
+# The Windows x64 build (MinGW-w64) and its tests under Wine. Sourced after
+# common.sh by build-windows.sh and test.sh.
+
+windows_build_dir="${HPF_WINDOWS_BUILD_DIR:-$repo_root/build-windows}"
+windows_deps_dir="${HPF_WINDOWS_DEPS_DIR:-$repo_root/build-windows-deps}"
+windows_prefix="$windows_deps_dir/prefix"
+windows_toolchain="$repo_root/cmake/mingw-w64-x86_64.cmake"
+windows_zip="$windows_build_dir/HighpassFilter-$(sed -n 's/^project(HighpassFilter VERSION \([0-9.]*\).*/\1/p' "$repo_root/CMakeLists.txt")-windows-x64.zip"
+
+packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+           wine wine64 zip dpkg-dev)
+
+# Debian ships no MinGW builds of these two; they are built from Debian's own
+# source packages, with Debian's patches applied.
+windows_source_packages=(libjpeg-turbo libpng1.6)
+
+as_root()
+{
+    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+# apt-get source needs deb-src entries. Where the system lists only binary
+# archives, the same archives are added for sources, as Debian's installer
+# writes them.
+ensure_source_archives()
+{
+    if apt-get indextargets --format '$(IDENTIFIER)' | grep -qx Sources; then
+        return
+    fi
+
+    local list=/etc/apt/sources.list.d/debian.sources
+    if [[ -f $list ]] && grep -q '^Types:.*\bdeb\b' "$list"; then
+        sed 's/^Types:.*/Types: deb-src/' "$list" | as_root tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    elif [[ -f /etc/apt/sources.list ]] && grep -q '^deb ' /etc/apt/sources.list; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+    else
+        echo "No Debian archive is configured for apt; cannot fetch source packages" >&2
+        return 1
+    fi
+
+    as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+}
+
+# Unpacks a source package (with Debian's patches) under sources/, once per
+# version, and prints its folder.
+fetch_source_package()
+{
+    local package=$1 sources="$windows_deps_dir/sources"
+    local version
+    version=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | head -n 1)
+    local upstream=${version#*:}
+    upstream=${upstream%-*}
+    local folder="$sources/$package-$upstream"
+
+    if [[ ! -f $folder/CMakeLists.txt ]]; then
+        mkdir -p "$sources"
+        (cd "$sources" && apt-get source -qq "$package=$version" >&2)
+    fi
+    [[ -f $folder/CMakeLists.txt ]] || { echo "source package $package did not unpack to $folder" >&2; return 1; }
+    echo "$folder"
+}
+
+# Static MinGW builds of libjpeg-turbo and libpng into one prefix; each is
+# rebuilt only when its source version changes.
+build_windows_dependencies()
+{
+    ensure_source_archives
+
+    local jpeg png
+    jpeg=$(fetch_source_package libjpeg-turbo)
+    png=$(fetch_source_package libpng1.6)
+
+    local common=(-DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release
+                  -DCMAKE_INSTALL_PREFIX="$windows_prefix" -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+    # No SIMD (that would need nasm): the plug-in decodes no JPEG on its audio
+    # path, so speed does not matter here. Only the libjpeg API is built.
+    build_windows_dependency "$jpeg" "${common[@]}" \
+        -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+    # JUCE's JPEG loader defines JPEG_INTERNALS, which reads the library's
+    # internal header; Debian installs it for Linux in the same way.
+    install -m 644 "$jpeg/jpegint.h" "$windows_prefix/include/"
+
+    build_windows_dependency "$png" "${common[@]}" \
+        -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DZLIB_USE_STATIC_LIBS=ON
+}
+
+build_windows_dependency()
+{
+    local source=$1
+    shift
+    local name
+    name=$(basename "$source")
+    local build="$windows_deps_dir/build/$name" stamp="$windows_deps_dir/build/$name.installed"
+
+    [[ -f $stamp ]] && return
+    echo "Building $name for Windows"
+    cmake -S "$source" -B "$build" "$@" >/dev/null
+    cmake --build "$build" -j2 >/dev/null
+    cmake --install "$build" >/dev/null
+    touch "$stamp"
+}
+
+# The plug-in and the render tool for Windows, without anything Linux-only.
+build_windows()
+{
+    cmake -S "$repo_root" -B "$windows_build_dir" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_FIND_ROOT_PATH="$windows_prefix"
+    cmake --build "$windows_build_dir" -j2
+}
+
+windows_bundle()
+{
+    echo "$windows_build_dir/HighpassFilter_artefacts/Release/VST3/Highpass Filter.vst3"
+}
+
+# The bundle alone, to be unpacked into C:\Program Files\Common Files\VST3;
+# the licence and the third-party licences travel inside it, in the bundle's
+# Resources folder.
+package_windows_zip()
+{
+    local staging="$windows_build_dir/zip"
+    local bundle_name
+    bundle_name=$(basename "$(windows_bundle)")
+    rm -rf "$staging" "$windows_zip"
+    mkdir -p "$staging"
+    cp -r "$(windows_bundle)" "$staging/"
+    mkdir -p "$staging/$bundle_name/Contents/Resources"
+    cp "$repo_root/LICENSE" "$staging/$bundle_name/Contents/Resources/LICENSE.txt"
+    cp "$repo_root/resources/third-party-licenses.txt" "$staging/$bundle_name/Contents/Resources/third-party-licenses.txt"
+    (cd "$staging" && zip -q -r -X "$windows_zip" .)
+    echo "Windows package: $windows_zip"
+}
+
+build_windows_all()
+{
+    build_windows_dependencies
+    build_windows
+    package_windows_zip
+}
+
+# The Windows programs under Wine against the Linux build's, on a display of
+# their own (tests/windows; the Linux build must have been configured with
+# -DHPF_WINDOWS_BUILD_DIR pointing at the Windows build).
+run_windows_tests()
+{
+    cmake --build "$build_dir" -j2 --target HighpassFilterWindowsTests
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$build_dir/tests/windows/HighpassFilterWindowsTests"
+}
