@@ -191,6 +191,11 @@ struct AutomationCase
     juce::int64 seed;
 };
 
+void PrintTo (const AutomationCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << " Hz, " << (c.numChannels == 1 ? "mono" : "stereo") << ", seed " << c.seed;
+}
+
 std::string automationCaseName (const testing::TestParamInfo<AutomationCase>& info)
 {
     const auto& c = info.param;

@@ -450,6 +450,11 @@ struct HostileStateCase
     bool taken;
 };
 
+void PrintTo (const HostileStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HostileState : public testing::TestWithParam<HostileStateCase>
 {
 };

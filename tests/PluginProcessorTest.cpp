@@ -349,6 +349,11 @@ struct BypassStateCase
     bool bypassedAfter;
 };
 
+void PrintTo (const BypassStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BypassState : public testing::TestWithParam<BypassStateCase>
 {
 };
@@ -620,6 +625,11 @@ struct StrangeLoadCase
     const char* name;
     const char* text;
 };
+
+void PrintTo (const StrangeLoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StrangeLoad : public testing::TestWithParam<StrangeLoadCase>
 {

@@ -306,6 +306,11 @@ struct DoubleSlopeChange
     double secondChangeAfterMs;
 };
 
+void PrintTo (const DoubleSlopeChange& c, std::ostream* os)
+{
+    *os << "slope choice " << c.from << " to " << c.via << ", then to " << c.to << " after " << c.secondChangeAfterMs << " ms";
+}
+
 std::string doubleSlopeChangeName (const testing::TestParamInfo<DoubleSlopeChange>& info)
 {
     const int slopes[] = { 6, 12, 24 };
@@ -382,6 +387,11 @@ struct ResonanceStepCase
     int blockSize;
 };
 
+void PrintTo (const ResonanceStepCase& c, std::ostream* os)
+{
+    *os << "slope choice " << c.slope << ", " << c.sampleRate << " Hz, blocks of " << c.blockSize;
+}
+
 std::string resonanceStepName (const testing::TestParamInfo<ResonanceStepCase>& info)
 {
     const auto& c = info.param;
@@ -434,6 +444,11 @@ struct BypassCase
     int blockSize;
     int numChannels;
 };
+
+void PrintTo (const BypassCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << " Hz, blocks of " << c.blockSize << ", " << (c.numChannels == 1 ? "mono" : "stereo");
+}
 
 std::string bypassCaseName (const testing::TestParamInfo<BypassCase>& info)
 {

@@ -82,6 +82,11 @@ struct NestingCase
     std::function<juce::String (int levels)> text;
 };
 
+void PrintTo (const NestingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 juce::String nested (int levels, const juce::String& open, const juce::String& close, const juce::String& leaf = {})
 {
     return declaration + "<PARAMETERS>" + repeated (open, levels - 2) + leaf + repeated (close, levels - 2) + "</PARAMETERS>";
