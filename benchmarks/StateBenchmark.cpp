@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "StateText.h"
+#include "support/StateBlob.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,15 +14,7 @@ namespace
 {
 const juce::String declaration { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " };
 
-juce::MemoryBlock blobOf (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
+using testsupport::stateBlobOf;
 
 /** Repeats the unit, numbered, as often as fits into the size limit between head and tail. */
 juce::String filled (const juce::String& head, const std::function<juce::String (int)>& unit, const juce::String& tail)
@@ -71,7 +64,7 @@ void restoreOwnState (benchmark::State& state) { restore (state, ownState()); }
 
 void restoreOneLongAttribute (benchmark::State& state)
 {
-    restore (state, blobOf (filled (declaration + "<PARAMETERS pad=\"", [] (int) { return juce::String ("x"); }, "\"/>")));
+    restore (state, stateBlobOf (filled (declaration + "<PARAMETERS pad=\"", [] (int) { return juce::String ("x"); }, "\"/>")));
 }
 
 void restoreManyAttributes (benchmark::State& state)
@@ -87,17 +80,17 @@ void restoreManyAttributes (benchmark::State& state)
         return text + "/>";
     };
 
-    restore (state, blobOf (filled (declaration + "<PARAMETERS>", child, "</PARAMETERS>")));
+    restore (state, stateBlobOf (filled (declaration + "<PARAMETERS>", child, "</PARAMETERS>")));
 }
 
 void restoreManyChildren (benchmark::State& state)
 {
-    restore (state, blobOf (filled (declaration + "<PARAMETERS>", [] (int) { return juce::String ("<a/>"); }, "</PARAMETERS>")));
+    restore (state, stateBlobOf (filled (declaration + "<PARAMETERS>", [] (int) { return juce::String ("<a/>"); }, "</PARAMETERS>")));
 }
 
 void restoreManyChildrenForOneParameter (benchmark::State& state)
 {
-    restore (state, blobOf (filled (declaration + "<PARAMETERS>", [] (int) { return juce::String ("<PARAM id=\"mix\" value=\"5\"/>"); },
+    restore (state, stateBlobOf (filled (declaration + "<PARAMETERS>", [] (int) { return juce::String ("<PARAM id=\"mix\" value=\"5\"/>"); },
                                     "</PARAMETERS>")));
 }
 

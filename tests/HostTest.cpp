@@ -2,6 +2,7 @@
 #include "StateText.h"
 #include "support/HostedPlugin.h"
 #include "support/SineFit.h"
+#include "support/StateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -409,14 +410,10 @@ namespace
     the form JUCE's VST3 hosting keeps it and hands back to the plug-in. */
 juce::MemoryBlock hostStateHolding (const juce::String& pluginStateText)
 {
-    juce::MemoryOutputStream pluginState;
-    pluginState.writeInt (0x21324356);
-    pluginState.writeInt ((int) pluginStateText.getNumBytesAsUTF8());
-    pluginState << pluginStateText;
-    pluginState.writeByte (0);
+    const auto pluginState = testsupport::stateBlobOf (pluginStateText);
 
     juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (pluginState.getMemoryBlock().toBase64Encoding());
+    state.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
 
     juce::MemoryBlock result;
     juce::AudioProcessor::copyXmlToBinary (state, result);

@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "support/Pixels.h"
 #include "support/ProcessorRig.h"
+#include "support/StateBlob.h"
 
 #include <ZelkorLicenses.h>
 #include <gtest/gtest.h>
@@ -430,13 +431,7 @@ TEST_F (PluginEditorTest, PhaseSwitchFollowsAStateTheHostRestoresWhileTheEditorI
     const juce::Point<float> mixLabel { (float) phaseSwitch->getX() + layout.mixX + 3.0f, (float) phaseSwitch->getBounds().getCentreY() };
 
     // A project saved with the mixed phase shown.
-    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS phaseView="2"/>)";
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    const auto state = out.getMemoryBlock();
+    const auto state = testsupport::stateBlobOf (std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS phaseView="2"/>)"));
 
     DesktopMouse mouse (*editor);
     processor.setStateInformation (state.getData(), (int) state.getSize());

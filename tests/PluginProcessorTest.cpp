@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "support/CaseNames.h"
 #include "support/ProcessorRig.h"
+#include "support/StateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -230,15 +231,9 @@ INSTANTIATE_TEST_SUITE_P (PluginProcessor, ParameterParse,
                           testsupport::ReadableCaseName());
 
 //==============================================================================
-/** The state blob as the framework frames it: magic, length, text, zero byte. */
 juce::MemoryBlock blobOf (const std::string& text)
 {
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    return testsupport::stateBlobOf (text);
 }
 
 void load (FilterAudioProcessor& processor, const juce::MemoryBlock& blob)

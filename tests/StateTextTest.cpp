@@ -3,6 +3,7 @@
 // sees them; the AddressSanitizer build shows any read past the end.
 
 #include "StateText.h"
+#include "support/StateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,7 @@
 
 namespace
 {
-/** A blob in the saved-state layout: magic, length, text, zero byte. */
-juce::MemoryBlock blobOf (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
+using testsupport::stateBlobOf;
 
 const juce::String declaration { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " };
 } // namespace
@@ -30,14 +22,14 @@ TEST (StateText, TextCutOffInsideACharacterReferenceIsRefused)
 
     for (const auto* ending : endings)
     {
-        const auto blob = blobOf (declaration + "<PARAMETERS><PARAM id=\"cutoff\" value=\"1\"/> " + ending);
+        const auto blob = stateBlobOf (declaration + "<PARAMETERS><PARAM id=\"cutoff\" value=\"1\"/> " + ending);
         EXPECT_EQ (readStateXml (blob.getData(), (int) blob.getSize()), nullptr) << ending;
     }
 }
 
 TEST (StateText, ClosedCharacterReferencesStillRead)
 {
-    const auto blob = blobOf (declaration + "<PARAMETERS note=\"&#x41;&#66;\"><PARAM id=\"cutoff\" value=\"1\"/></PARAMETERS>");
+    const auto blob = stateBlobOf (declaration + "<PARAMETERS note=\"&#x41;&#66;\"><PARAM id=\"cutoff\" value=\"1\"/></PARAMETERS>");
     const auto xml = readStateXml (blob.getData(), (int) blob.getSize());
 
     ASSERT_NE (xml, nullptr);
@@ -51,11 +43,11 @@ TEST (StateText, ElementWithTheSameAttributeTwiceIsRefused)
     for (const auto* text : { R"(<PARAMETERS><PARAM id="mix" value="71.4" value="-724.3"/></PARAMETERS>)",
                               R"(<PARAMETERS phaseView="1" phaseView="2"/>)" })
     {
-        const auto blob = blobOf (declaration + text);
+        const auto blob = stateBlobOf (declaration + text);
         EXPECT_EQ (readStateXml (blob.getData(), (int) blob.getSize()), nullptr) << text;
     }
 
-    const auto wellFormed = blobOf (declaration + R"(<PARAMETERS phaseView="1"><PARAM id="mix" value="71.4"/></PARAMETERS>)");
+    const auto wellFormed = stateBlobOf (declaration + R"(<PARAMETERS phaseView="1"><PARAM id="mix" value="71.4"/></PARAMETERS>)");
     EXPECT_NE (readStateXml (wellFormed.getData(), (int) wellFormed.getSize()), nullptr);
 }
 
@@ -71,7 +63,7 @@ juce::String repeated (const juce::String& text, int times)
 
 bool isRead (const juce::String& text)
 {
-    const auto blob = blobOf (text);
+    const auto blob = stateBlobOf (text);
     return readStateXml (blob.getData(), (int) blob.getSize()) != nullptr;
 }
 
@@ -203,7 +195,7 @@ TEST (StateText, TextUpToTheSizeLimitIsReadAndOneByteMoreIsRefused)
 TEST (StateText, LengthIsTheTextUpToItsZeroWhateverTheHeaderClaims)
 {
     // A header that overstates the length, followed by more data than the limit.
-    auto blob = blobOf (stateOfLength (1000));
+    auto blob = stateBlobOf (stateOfLength (1000));
     blob[4] = blob[5] = blob[6] = '\x7f';
     blob.append (repeated ("y", statetext::maxTextBytes).toRawUTF8(), (size_t) statetext::maxTextBytes);
 
