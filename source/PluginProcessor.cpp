@@ -178,7 +178,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout FilterAudioProcessor::create
         Attributes().withLabel ("dB").withStringFromValueFunction (outputText).withValueFromStringFunction (leadingNumber)));
 
     // Last, so the five above keep their places; a later version hint, as it came later.
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 2 }, "Bypass", false));
+    // A choice of two, not a bool: the framework's bool keeps a host's value
+    // between the steps as it came, so a restored state could leave it there.
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "bypass", 2 }, "Bypass",
+                                                              juce::StringArray { "Off", "On" }, 0));
 
     return layout;
 }

@@ -153,13 +153,41 @@ TEST (PluginProcessor, ParametersComeInTheirOrderWithTheirOwnBypassLast)
     EXPECT_EQ (ids, juce::StringArray ({ "cutoff", "resonance", "slope", "mix", "output", "bypass" }));
 
     // The processor's own, so that the VST3 client hands the host's bypass to it.
-    auto* bypass = dynamic_cast<juce::AudioParameterBool*> (processor.getBypassParameter());
+    auto* bypass = dynamic_cast<juce::AudioParameterChoice*> (processor.getBypassParameter());
     ASSERT_NE (bypass, nullptr);
     EXPECT_EQ (bypass, processor.getParameters().getLast());
     EXPECT_EQ (bypass->getName (100), "Bypass");
-    EXPECT_FALSE (bypass->get());
+    EXPECT_EQ (bypass->choices, juce::StringArray ({ "Off", "On" }));
+    EXPECT_EQ (bypass->getIndex(), 0);
     EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (bypass)->getDefaultValue(), 0.0f);
     EXPECT_TRUE (bypass->isAutomatable());
+}
+
+// A host may send a stepped parameter any value between its steps. Restoring a
+// state must still give every parameter exactly the value the state holds.
+TEST (PluginProcessor, RestoreGivesBackEveryValueAfterHostValuesBetweenTheSteps)
+{
+    FilterAudioProcessor processor;
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    auto values = [&processor]
+    {
+        std::vector<float> result;
+
+        for (auto* p : processor.getParameters())
+            result.push_back (p->getValue());
+
+        return result;
+    };
+
+    const auto before = values();
+
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (0.3f);
+
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (values(), before);
 }
 
 TEST (PluginProcessor, CutoffKnobTravelPuts632HertzAtTheMiddle)
