@@ -307,8 +307,7 @@ ResponseCurve::ResponseCurve (FilterAudioProcessor& processorToShow)
 ResponseCurve::~ResponseCurve()
 {
     // An editor closed during a drag gets no mouse-up: the host's gesture must still end.
-    if (gestureOpen)
-        cutoffParameter->endChangeGesture();
+    endGesture();
 
     stopTimer();
     processor.analyserActive = false;
@@ -339,12 +338,17 @@ void ResponseCurve::mouseDrag (const juce::MouseEvent& event)
     setCutoffFromX (event.position.x);
 }
 
-void ResponseCurve::mouseUp (const juce::MouseEvent&)
+void ResponseCurve::endGesture()
 {
     if (gestureOpen)
         cutoffParameter->endChangeGesture();
 
     gestureOpen = false;
+}
+
+void ResponseCurve::mouseUp (const juce::MouseEvent&)
+{
+    endGesture();
     hover.setTarget (isMouseOver (false));
 }
 

@@ -44,6 +44,7 @@ public:
 
 private:
     void setCutoffFromX (float x);
+    void endGesture();
 
     FilterAudioProcessor& processor;
     juce::RangedAudioParameter* cutoffParameter;

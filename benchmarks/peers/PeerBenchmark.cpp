@@ -289,16 +289,3 @@ void peers (benchmark::State& state)
 
 BENCHMARK (peers)->ArgNames ({ "block", "swept" })->ArgsProduct ({ { 64, 512 }, { 0, 1 } });
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
