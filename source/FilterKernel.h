@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
@@ -84,12 +85,72 @@ struct Lanes
 };
 #endif
 
-/** Prewarped gain tan(pi fc / fs), the one tangent that all four filters share.
-    The product is taken in double and rounded to float, as the framework does. */
+namespace detail
+{
+// pi / 2 as a double and the part of it that the double leaves out.
+constexpr double halfPiHigh = 1.5707963267948966192;
+constexpr double halfPiLow = 6.123233995736766036e-17;
+
+// Relative distance within which a tangent counts as uncertain. Ours and the C
+// library's each lie within a few 1e-16 of the true value (a test holds ours to
+// that), so both round to the same float unless ours lies this close to a
+// rounding boundary, which happens about once in 40,000 tangents.
+constexpr double tangentUncertainty = 0x1p-40;
+
+#if HPF_KERNEL_SSE2
+/** Two doubles with the operators the tangent's polynomials use. */
+struct DoublePair
+{
+    __m128d v;
+
+    DoublePair() = default;
+    explicit DoublePair (__m128d value) noexcept : v (value) {}
+    explicit DoublePair (double value) noexcept : v (_mm_set1_pd (value)) {}
+
+    friend DoublePair operator+ (DoublePair a, DoublePair b) noexcept { return DoublePair { _mm_add_pd (a.v, b.v) }; }
+    friend DoublePair operator* (DoublePair a, DoublePair b) noexcept { return DoublePair { _mm_mul_pd (a.v, b.v) }; }
+};
+#endif
+
+/** Lambert's continued fraction for tan r cut after seven terms, as r P(r^2) / Q(r^2)
+    with exact integer coefficients: good to 5e-16 for |r| <= pi/4. */
+template <typename Real>
+void lambertTangentTerms (Real r, Real& numerator, Real& denominator) noexcept
+{
+    const auto z = r * r;
+    numerator = r * (((Real (-36.0) * z + Real (6930.0)) * z + Real (-270270.0)) * z + Real (2027025.0));
+    denominator = (((z + Real (-630.0)) * z + Real (51975.0)) * z + Real (-945945.0)) * z + Real (2027025.0);
+}
+} // namespace detail
+
+/** tan x for 0 <= x <= pi/2, within a few 1e-16 relative. Above pi/4 it is the
+    reciprocal of the tangent of pi/2 - x, and that difference is formed exactly
+    (Sterbenz) before the low part of pi/2 is added. */
+inline double tangent (double x) noexcept
+{
+    const auto reflect = x > 0.5 * detail::halfPiHigh;
+    const auto r = reflect ? (detail::halfPiHigh - x) + detail::halfPiLow : x;
+    double numerator, denominator;
+    detail::lambertTangentTerms (r, numerator, denominator);
+    return reflect ? denominator / numerator : numerator / denominator;
+}
+
+/** Whether the float of a tangent of ours could differ from the float of the C library's. */
+inline bool tangentRoundingUncertain (double t) noexcept
+{
+    return static_cast<float> (t * (1.0 - detail::tangentUncertainty))
+           != static_cast<float> (t * (1.0 + detail::tangentUncertainty));
+}
+
+/** Prewarped gain tan(pi fc / fs), the one tangent that all four filters share:
+    the float the framework gets from the C library's tangent of the same double,
+    which is asked only when ours is too close to a rounding boundary to tell. */
 inline float prewarpedGain (float cutoff, double sampleRate) noexcept
 {
     constexpr double pi = 3.141592653589793238;
-    return static_cast<float> (std::tan (pi * cutoff / sampleRate));
+    const auto x = pi * cutoff / sampleRate;
+    const auto t = tangent (x);
+    return static_cast<float> (tangentRoundingUncertain (t) || ! (x >= 0.0 && x <= detail::halfPiHigh) ? std::tan (x) : t);
 }
 
 /** One state-variable section: 1/Q and the two values derived from it and g. */
@@ -142,6 +203,151 @@ struct LaneCoefficients
         return { Lanes::all (c.g), Lanes::all (c.onePoleGain), section (c.second), section (c.cascadeLower),
                  section (c.cascadeUpper) };
     }
+};
+
+/** The coefficients of every sample of a run while the tuning glides, worked out
+    together so that the tangents and divisions of neighbouring samples overlap,
+    two or four to a register. Each sample's values are the floats that
+    Coefficients::update gives for its cutoff and 1/Q. */
+struct GlideRun
+{
+    static constexpr int capacity = 32;
+
+    /** Filled by the caller for the samples of the run: each sample's cutoff and
+        the 1/Q of the two resonant sections; the lower cascade section's is fixed. */
+    alignas (16) float cutoff[capacity];
+    alignas (16) float secondInverseQ[capacity];
+    alignas (16) float upperInverseQ[capacity];
+    float lowerInverseQ = 0.0f;
+
+    void compute (int count, double sampleRate) noexcept
+    {
+        // The lanes past the end take the last sample's values, so that every lane holds a sensible cutoff.
+        const auto padded = (count + 3) & ~3;
+
+        for (int i = count; i < padded; ++i)
+        {
+            cutoff[i] = cutoff[count - 1];
+            secondInverseQ[i] = secondInverseQ[count - 1];
+            upperInverseQ[i] = upperInverseQ[count - 1];
+        }
+
+       #if HPF_KERNEL_SSE2
+        computeGains (padded, sampleRate);
+        const auto lowerQ = _mm_set1_ps (lowerInverseQ);
+
+        for (int i = 0; i < padded; i += 4)
+        {
+            const auto gains = _mm_load_ps (g + i);
+            _mm_store_ps (onePoleGain + i, _mm_div_ps (gains, _mm_add_ps (_mm_set1_ps (1.0f), gains)));
+            const auto squares = _mm_mul_ps (gains, gains);
+            second.compute (i, gains, squares, _mm_load_ps (secondInverseQ + i));
+            lower.compute (i, gains, squares, lowerQ);
+            upper.compute (i, gains, squares, _mm_load_ps (upperInverseQ + i));
+        }
+       #else
+        for (int i = 0; i < count; ++i)
+        {
+            Coefficients c;
+            c.g = prewarpedGain (cutoff[i], sampleRate);
+            c.second.inverseQ = secondInverseQ[i];
+            c.cascadeLower.inverseQ = lowerInverseQ;
+            c.cascadeUpper.inverseQ = upperInverseQ[i];
+            c.update();
+            store (i, c);
+        }
+       #endif
+    }
+
+    LaneCoefficients lanes (int i) const noexcept
+    {
+        auto section = [i] (const Section& s) { return LaneCoefficients::Section { Lanes::all (s.gPlusInverseQ[i]), Lanes::all (s.h[i]) }; };
+        return { Lanes::all (g[i]), Lanes::all (onePoleGain[i]), section (second), section (lower), section (upper) };
+    }
+
+    /** Sample i's coefficients as one set, as Coefficients::update leaves them. */
+    Coefficients coefficients (int i) const noexcept
+    {
+        Coefficients c;
+        c.g = g[i];
+        c.onePoleGain = onePoleGain[i];
+        c.second = { secondInverseQ[i], second.gPlusInverseQ[i], second.h[i] };
+        c.cascadeLower = { lowerInverseQ, lower.gPlusInverseQ[i], lower.h[i] };
+        c.cascadeUpper = { upperInverseQ[i], upper.gPlusInverseQ[i], upper.h[i] };
+        return c;
+    }
+
+private:
+    struct Section
+    {
+        alignas (16) float gPlusInverseQ[capacity];
+        alignas (16) float h[capacity];
+
+       #if HPF_KERNEL_SSE2
+        /** Samples i to i + 3: h = 1 / (1 + inverseQ g + g g) in double, the two products in float. */
+        void compute (int i, __m128 gains, __m128 squares, __m128 inverseQ) noexcept
+        {
+            _mm_store_ps (gPlusInverseQ + i, _mm_add_ps (gains, inverseQ));
+            const auto products = _mm_mul_ps (inverseQ, gains);
+            const auto one = _mm_set1_pd (1.0);
+            auto reciprocal = [one] (__m128 a, __m128 b)
+            {
+                return _mm_cvtpd_ps (_mm_div_pd (one, _mm_add_pd (_mm_add_pd (one, _mm_cvtps_pd (a)), _mm_cvtps_pd (b))));
+            };
+            _mm_store_ps (h + i, _mm_movelh_ps (reciprocal (products, squares),
+                                                reciprocal (_mm_movehl_ps (products, products), _mm_movehl_ps (squares, squares))));
+        }
+       #endif
+    };
+
+   #if HPF_KERNEL_SSE2
+    /** g for samples [0, count), count even: our tangent two at a time, the C library's where ours cannot tell the float. */
+    void computeGains (int count, double sampleRate) noexcept
+    {
+        const auto pi = _mm_set1_pd (3.141592653589793238);
+        const auto rate = _mm_set1_pd (sampleRate);
+        const auto halfPiHigh = _mm_set1_pd (detail::halfPiHigh);
+        const auto below = _mm_set1_pd (1.0 - detail::tangentUncertainty);
+        const auto above = _mm_set1_pd (1.0 + detail::tangentUncertainty);
+        auto select = [] (__m128d mask, __m128d a, __m128d b) { return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b)); };
+
+        for (int i = 0; i < count; i += 2)
+        {
+            const auto cutoffs = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (cutoff + i)));
+            const auto x = _mm_div_pd (_mm_mul_pd (pi, _mm_cvtps_pd (cutoffs)), rate);
+            const auto reflect = _mm_cmpgt_pd (x, _mm_mul_pd (_mm_set1_pd (0.5), halfPiHigh));
+            const auto r = select (reflect, _mm_add_pd (_mm_sub_pd (halfPiHigh, x), _mm_set1_pd (detail::halfPiLow)), x);
+            detail::DoublePair numerator, denominator;
+            detail::lambertTangentTerms (detail::DoublePair { r }, numerator, denominator);
+            const auto t = _mm_div_pd (select (reflect, denominator.v, numerator.v), select (reflect, numerator.v, denominator.v));
+
+            _mm_storel_pi (reinterpret_cast<__m64*> (g + i), _mm_cvtpd_ps (t));
+            const auto outside = _mm_or_pd (_mm_cmpnle_pd (x, halfPiHigh), _mm_cmpnge_pd (x, _mm_setzero_pd()));
+            const auto uncertain = _mm_movemask_ps (_mm_cmpneq_ps (_mm_cvtpd_ps (_mm_mul_pd (t, below)), _mm_cvtpd_ps (_mm_mul_pd (t, above))))
+                                   | _mm_movemask_pd (outside);
+
+            if ((uncertain & 3) != 0)
+                for (int lane = 0; lane < 2; ++lane)
+                    if ((uncertain & (1 << lane)) != 0)
+                        g[i + lane] = prewarpedGain (cutoff[i + lane], sampleRate);
+        }
+    }
+   #else
+    void store (int i, const Coefficients& c) noexcept
+    {
+        g[i] = c.g;
+        onePoleGain[i] = c.onePoleGain;
+        for (auto [to, from] : { std::pair { &second, &c.second }, std::pair { &lower, &c.cascadeLower }, std::pair { &upper, &c.cascadeUpper } })
+        {
+            to->gPlusInverseQ[i] = from->gPlusInverseQ;
+            to->h[i] = from->h;
+        }
+    }
+   #endif
+
+    alignas (16) float g[capacity];
+    alignas (16) float onePoleGain[capacity];
+    Section second, lower, upper;
 };
 
 /** Integrator states of all four filters. */

@@ -78,6 +78,9 @@ private:
     Targets readTargets() const;
     void setSlopeTargets (const Targets& targets);
     void retune (float cutoff, float resonance);
+    void tuneResonance (float resonance);
+    /** Advances the cutoff and resonance glides over the next samples and works out their coefficients. */
+    void planGlide (filterkernel::GlideRun& run, int count);
 
     /** What moves during a block: nothing, only the tuning (cutoff or resonance), or anything. */
     enum class Motion

@@ -2,6 +2,7 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -33,15 +34,38 @@ void FilterAudioProcessor::retune (float cutoff, float resonance)
         coefficients.g = filterkernel::prewarpedGain (cutoff, currentSampleRate);
 
     if (resonance != tunedResonance)
-    {
-        const auto r = juce::jlimit (0.0f, 1.0f, resonance);
-        coefficients.second.setInverseQ (filterdesign::secondOrderQ (r));
-        coefficients.cascadeUpper.setInverseQ (filterdesign::fourthOrderUpperQ (r));
-    }
+        tuneResonance (resonance);
 
     tunedCutoff = cutoff;
-    tunedResonance = resonance;
     coefficients.update();
+}
+
+void FilterAudioProcessor::tuneResonance (float resonance)
+{
+    const auto r = juce::jlimit (0.0f, 1.0f, resonance);
+    coefficients.second.setInverseQ (filterdesign::secondOrderQ (r));
+    coefficients.cascadeUpper.setInverseQ (filterdesign::fourthOrderUpperQ (r));
+    tunedResonance = resonance;
+}
+
+void FilterAudioProcessor::planGlide (filterkernel::GlideRun& run, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        run.cutoff[i] = cutoffSmoother.getNextValue();
+        const auto resonance = resonanceSmoother.getNextValue();
+
+        if (resonance != tunedResonance)
+            tuneResonance (resonance);
+
+        run.secondInverseQ[i] = coefficients.second.inverseQ;
+        run.upperInverseQ[i] = coefficients.cascadeUpper.inverseQ;
+    }
+
+    run.lowerInverseQ = coefficients.cascadeLower.inverseQ;
+    run.compute (count, currentSampleRate);
+    coefficients = run.coefficients (count - 1);
+    tunedCutoff = run.cutoff[count - 1];
 }
 
 FilterAudioProcessor::Targets FilterAudioProcessor::readTargets() const
@@ -169,56 +193,60 @@ int FilterAudioProcessor::renderBlock (float* const* channels, int numSamples, b
     auto tuning = filterkernel::LaneCoefficients::from (coefficients);
     auto poison = Lanes::all (0.0f);
 
-    for (int n = 0; n < numSamples; ++n)
+    // While the tuning glides, each run of samples gets its coefficients worked
+    // out together before it is filtered.
+    constexpr auto runLength = motion == Motion::none ? std::numeric_limits<int>::max() : filterkernel::GlideRun::capacity;
+    filterkernel::GlideRun glide;
+
+    for (int runStart = 0, runEnd = 0; runStart < numSamples; runStart = runEnd)
     {
+        runEnd = numSamples - runStart > runLength ? runStart + runLength : numSamples;
+
         if (motion != Motion::none)
-        {
-            const auto cutoff = cutoffSmoother.getNextValue();
-            const auto resonance = resonanceSmoother.getNextValue();
+            planGlide (glide, runEnd - runStart);
 
-            if (cutoff != tunedCutoff || resonance != tunedResonance)
+        for (int n = runStart; n < runEnd; ++n)
+        {
+            if (motion != Motion::none)
+                tuning = glide.lanes (n - runStart);
+
+            if (motion == Motion::any)
             {
-                retune (cutoff, resonance);
-                tuning = filterkernel::LaneCoefficients::from (coefficients);
+                w6 = slopeWeight6.getNextValue();
+                w12 = slopeWeight12.getNextValue();
+                w24 = slopeWeight24.getNextValue();
+                mix = mixSmoother.getNextValue();
+                gain = gainSmoother.getNextValue();
+                bypass = bypassSmoother.getNextValue();
             }
-        }
 
-        if (motion == Motion::any)
-        {
-            w6 = slopeWeight6.getNextValue();
-            w12 = slopeWeight12.getNextValue();
-            w24 = slopeWeight24.getNextValue();
-            mix = mixSmoother.getNextValue();
-            gain = gainSmoother.getNextValue();
-            bypass = bypassSmoother.getNextValue();
-        }
+            if (NumChannels == 0)
+                continue;
 
-        if (NumChannels == 0)
-            continue;
+            const auto x = Lanes::channels (left[n], NumChannels > 1 ? right[n] : 0.0f);
+            const auto paths = filterkernel::step (state, tuning, x);
+            const auto wet = Lanes::all (w6) * paths.firstOrder + Lanes::all (w12) * paths.secondOrder
+                             + Lanes::all (w24) * paths.fourthOrder;
+            // The bypass fades from the processed signal to the dry input; at 0 and
+            // at 1 each side comes through exactly.
+            const auto out = Lanes::all (gain * (1.0f - bypass)) * (x + Lanes::all (mix) * (wet - x)) + Lanes::all (bypass) * x;
 
-        const auto x = Lanes::channels (left[n], NumChannels > 1 ? right[n] : 0.0f);
-        const auto paths = filterkernel::step (state, tuning, x);
-        const auto wet = Lanes::all (w6) * paths.firstOrder + Lanes::all (w12) * paths.secondOrder
-                         + Lanes::all (w24) * paths.fourthOrder;
-        // The bypass fades from the processed signal to the dry input; at 0 and
-        // at 1 each side comes through exactly.
-        const auto out = Lanes::all (gain * (1.0f - bypass)) * (x + Lanes::all (mix) * (wet - x)) + Lanes::all (bypass) * x;
+            left[n] = out.channel0();
 
-        left[n] = out.channel0();
+            if (NumChannels > 1)
+                right[n] = out.channel1();
 
-        if (NumChannels > 1)
-            right[n] = out.channel1();
+            // out - out is NaN exactly where out is infinite or NaN, and a NaN stays in the sum.
+            poison = poison + (out - out);
 
-        // out - out is NaN exactly where out is infinite or NaN, and a NaN stays in the sum.
-        poison = poison + (out - out);
-
-        if (feedAnalyser)
-        {
-            float inputSum, outputSum;
-            Lanes::sumChannels (x, out, inputSum, outputSum);
-            const auto slot = ((juce::uint32) tapBase + (juce::uint32) n) & AnalyserTap::mask;
-            inputTap.samples[slot].store (inputSum * channelScale, std::memory_order_relaxed);
-            outputTap.samples[slot].store (outputSum * channelScale, std::memory_order_relaxed);
+            if (feedAnalyser)
+            {
+                float inputSum, outputSum;
+                Lanes::sumChannels (x, out, inputSum, outputSum);
+                const auto slot = ((juce::uint32) tapBase + (juce::uint32) n) & AnalyserTap::mask;
+                inputTap.samples[slot].store (inputSum * channelScale, std::memory_order_relaxed);
+                outputTap.samples[slot].store (outputSum * channelScale, std::memory_order_relaxed);
+            }
         }
     }
 

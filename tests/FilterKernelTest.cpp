@@ -162,12 +162,23 @@ private:
     std::array<juce::SmoothedValue<float>, 3> weights;
 };
 
+juce::uint32 floatBits (float value)
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
+
+float bitsAsFloat (juce::uint32 bits)
+{
+    float value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
+}
+
 bool sameBits (float a, float b)
 {
-    std::uint32_t x, y;
-    std::memcpy (&x, &a, sizeof x);
-    std::memcpy (&y, &b, sizeof y);
-    return x == y;
+    return floatBits (a) == floatBits (b);
 }
 
 /** Sets a few parameters to random places, now and then to a NaN, the way a host's automation lands. */
@@ -285,5 +296,103 @@ TEST (FilterKernel, OneRoundingOffIsSeenAsADifferentBit)
 
     EXPECT_TRUE (exactMatches);
     EXPECT_FALSE (nudgedMatches);
+}
+} // namespace
+
+namespace
+{
+/** The tangent behind every retune agrees with a long-double tangent to within a
+    few units in the last place of a double, across the whole range a cutoff
+    reaches and on both sides of the point where it switches to the reciprocal. */
+TEST (FilterKernel, TangentIsGoodToTheLastPlacesOfADouble)
+{
+    constexpr double halfPi = 1.5707963267948966192;
+    auto worst = 0.0L;
+    double worstAt = 0.0;
+
+    auto check = [&] (double x)
+    {
+        const auto exact = std::tan ((long double) x);
+        const auto error = std::fabs ((long double) filterkernel::tangent (x) / exact - 1.0L);
+
+        if (error > worst)
+        {
+            worst = error;
+            worstAt = x;
+        }
+    };
+
+    for (int i = 1; i <= 400000; ++i)
+        check (halfPi * 0.999 * i / 400000.0);
+
+    for (int i = -2000; i <= 2000; ++i)
+        check (halfPi * 0.5 + i * 1.0e-9);
+
+    EXPECT_LT ((double) worst, 1.0e-15) << "at x = " << worstAt;
+}
+
+/** Every coefficient of a glide is the float the framework's own update gives,
+    whether it comes one at a time or a run at once, over cutoffs from 20 Hz to
+    0.49 of the rate, some of which take the library's tangent. */
+TEST (FilterKernel, GlideCoefficientsAreTheFrameworksFloats)
+{
+    constexpr double pi = 3.141592653589793238;
+    int checked = 0, uncertain = 0;
+
+    for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    {
+        filterkernel::GlideRun run;
+        run.lowerInverseQ = (float) (1.0 / filterdesign::fourthOrderLowerQ);
+        juce::Random random ((juce::int64) rate);
+        int count = 0, runLength = filterkernel::GlideRun::capacity;
+
+        auto checkRun = [&]
+        {
+            run.compute (count, rate);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto cutoff = run.cutoff[i];
+                const auto x = pi * cutoff / rate;
+                uncertain += filterkernel::tangentRoundingUncertain (filterkernel::tangent (x)) ? 1 : 0;
+                ++checked;
+
+                const auto c = run.coefficients (i);
+                ASSERT_TRUE (sameBits (filterkernel::prewarpedGain (cutoff, rate), (float) std::tan (x))) << cutoff << " Hz at " << rate;
+                ASSERT_TRUE (sameBits (c.g, (float) std::tan (x))) << cutoff << " Hz at " << rate;
+
+                // The framework forms g / (1 + g) and 1 / (1 + g / Q + g g) from the same g.
+                const auto g = (float) std::tan (x);
+                ASSERT_TRUE (sameBits (c.onePoleGain, g / (1 + g))) << cutoff << " Hz at " << rate;
+                ASSERT_TRUE (sameBits (c.second.h, (float) (1.0 / (1.0 + c.second.inverseQ * g + g * g)))) << cutoff << " Hz at " << rate;
+                ASSERT_TRUE (sameBits (c.cascadeLower.h, (float) (1.0 / (1.0 + c.cascadeLower.inverseQ * g + g * g)))) << cutoff << " Hz at " << rate;
+                ASSERT_TRUE (sameBits (c.cascadeUpper.gPlusInverseQ, g + c.cascadeUpper.inverseQ)) << cutoff << " Hz at " << rate;
+            }
+
+            count = 0;
+        };
+
+        // Every 97th float from 20 Hz up, in runs of random length.
+        auto bits = floatBits (20.0f);
+
+        for (auto cutoff = 20.0f; cutoff <= (float) (0.49 * rate); cutoff = bitsAsFloat (bits += 97))
+        {
+            const auto resonance = random.nextFloat();
+            run.cutoff[count] = cutoff;
+            run.secondInverseQ[count] = (float) (1.0 / filterdesign::secondOrderQ (resonance));
+            run.upperInverseQ[count] = (float) (1.0 / filterdesign::fourthOrderUpperQ (resonance));
+
+            if (++count == runLength)
+            {
+                checkRun();
+                runLength = 1 + random.nextInt (filterkernel::GlideRun::capacity);
+            }
+        }
+
+        if (count > 0)
+            checkRun();
+    }
+
+    EXPECT_GT (uncertain, 0) << "of " << checked << " cutoffs, none was close enough to a rounding boundary to test the fallback";
 }
 } // namespace
