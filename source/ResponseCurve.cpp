@@ -123,11 +123,16 @@ std::vector<double> curveFrequencies (const std::vector<float>& xs, float xc, fl
     return frequencies;
 }
 
-/** An open polyline through pointAt (0) to pointAt (count - 1). */
+// Each lineTo or startNewSubPath takes a marker and two coordinates.
+constexpr int coordinatesPerPoint = 3;
+
+/** An open polyline through pointAt (0) to pointAt (count - 1), with room for
+    extraPoints more: a path grown point by point reallocates a dozen times a frame. */
 template <typename PointAt>
-juce::Path pathThrough (size_t count, PointAt pointAt)
+juce::Path pathThrough (size_t count, PointAt pointAt, int extraPoints = 0)
 {
     juce::Path path;
+    path.preallocateSpace (coordinatesPerPoint * ((int) count + extraPoints));
 
     for (size_t i = 0; i < count; ++i)
     {
@@ -141,14 +146,22 @@ juce::Path pathThrough (size_t count, PointAt pointAt)
 }
 
 juce::Path makeMagnitudePath (const std::vector<float>& xs, const std::vector<double>& frequencies,
-                              const Settings& settings, juce::Rectangle<float> plot)
+                              const Settings& settings, juce::Rectangle<float> plot, int extraPoints)
 {
     // Two dB beyond the plot on either side, so the curve leaves the plot instead of running along its edges.
     return pathThrough (xs.size(), [&] (size_t i)
     {
         const auto db = juce::jlimit (-50.0, 26.0, magnitudeDb (frequencies[i], settings));
         return juce::Point<float> (xs[i], yForDb ((float) db, plot));
-    });
+    }, extraPoints);
+}
+
+/** Graphics::strokePath, with the outline built into a path that has room for it
+    from the start. */
+void strokeInto (juce::Graphics& g, juce::Path& outline, const juce::Path& path, const juce::PathStrokeType& type)
+{
+    type.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.fillPath (outline);
 }
 
 /** Level of a frequency span given in fractional bins: interpolated when the
@@ -175,6 +188,57 @@ float levelBetween (const std::array<float, zelkor::SpectrumAnalyser::numBins>& 
         level = std::max (level, levels[(size_t) i]);
 
     return level;
+}
+
+/** What both spectra share about one pixel column of the plot: where it lies,
+    the span of FFT bins it covers and its tilt. */
+struct SpectrumColumn
+{
+    float x;
+    double lowBin, highBin;
+    float tilt; // +3 dB per octave about 1 kHz
+};
+
+std::vector<SpectrumColumn> spectrumColumns (juce::Rectangle<float> area, double sampleRate)
+{
+    const auto columns = std::max ((int) area.getWidth(), 2);
+    const auto binHz = sampleRate / zelkor::SpectrumAnalyser::fftSize;
+    std::vector<SpectrumColumn> result;
+    result.reserve ((size_t) columns + 1);
+
+    for (int i = 0; i <= columns; ++i)
+    {
+        const auto x = area.getX() + area.getWidth() * (float) i / (float) columns;
+        const auto low = frequencyAt (x - 0.5f, area);
+        const auto high = frequencyAt (x + 0.5f, area);
+
+        result.push_back ({ x, low / binHz, high / binHz, 3.0f * std::log2 (std::sqrt (low * high) / 1000.0f) });
+    }
+
+    return result;
+}
+
+/** The closed shape of the levels over the columns; the floor lies just below the bottom edge. */
+juce::Path spectrumShape (const std::array<float, zelkor::SpectrumAnalyser::numBins>& levels,
+                          const std::vector<SpectrumColumn>& columns, juce::Rectangle<float> area)
+{
+    auto shape = pathThrough (columns.size(), [&] (size_t i)
+    {
+        const auto& column = columns[i];
+        const auto level = levelBetween (levels, column.lowBin, column.highBin);
+
+        // Lifted so that 0 dBFS at 1 kHz meets the top line.
+        // Kept finite and within reach: a path that is not overflows the
+        // rasteriser's integer bounds. The plot clips what lies above it.
+        const auto tilted = level + column.tilt + 24.0f;
+        const auto display = std::isfinite (tilted) ? juce::jlimit (-52.0f, 200.0f, tilted) : -52.0f;
+        return juce::Point<float> (column.x, yForDb (display, area));
+    }, 3);
+
+    shape.lineTo (area.getRight(), area.getBottom() + 4.0f);
+    shape.lineTo (area.getX(), area.getBottom() + 4.0f);
+    shape.closeSubPath();
+    return shape;
 }
 
 juce::String cutoffText (float cutoff)
@@ -379,22 +443,30 @@ void ResponseCurve::paint (juce::Graphics& g)
     const auto xs = curveXs (plot, settings.cutoff);
     const auto xc = cutoffX (settings.cutoff, plot);
     const auto frequencies = curveFrequencies (xs, xc, settings.cutoff, plot);
-    const auto magnitude = makeMagnitudePath (xs, frequencies, settings, plot);
+    // Room for the two corners and the closing element of the area under it.
+    auto underCurve = makeMagnitudePath (xs, frequencies, settings, plot, 3);
 
     {
         const juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (plot.toNearestInt());
 
+        const auto columns = spectrumColumns (plot, settings.sampleRate);
         g.setColour (Palette::muted.withAlpha ((juce::uint8) 0x38));
-        g.fillPath (makeSpectrumPath (inputAnalyser, plot, settings.sampleRate));
+        g.fillPath (spectrumShape (inputAnalyser.smoothedDb, columns, plot));
 
-        const auto output = makeSpectrumPath (outputAnalyser, plot, settings.sampleRate);
+        // A stroke's outline runs along both sides of the path and adds a point or two
+        // at each joint: room for four points per point of the path.
+        juce::Path outline;
+        outline.preallocateSpace (4 * coordinatesPerPoint * (int) std::max (columns.size(), xs.size()));
+
+        const auto output = spectrumShape (outputAnalyser.smoothedDb, columns, plot);
         g.setColour (accent.withAlpha ((juce::uint8) 0x24));
         g.fillPath (output);
         g.setColour (accent.withAlpha ((juce::uint8) 0x73));
-        g.strokePath (output, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        strokeInto (g, outline, output, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-        auto underCurve = magnitude;
+        // The magnitude curve is the open start of the area under it.
+        const auto magnitude = underCurve;
         underCurve.lineTo (plot.getBottomRight());
         underCurve.lineTo (plot.getBottomLeft());
         underCurve.closeSubPath();
@@ -402,7 +474,7 @@ void ResponseCurve::paint (juce::Graphics& g)
         g.fillPath (underCurve);
 
         g.setColour (accent);
-        g.strokePath (magnitude, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        strokeInto (g, outline, magnitude, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
         paintCutoffLine (g, plot, xc);
 
@@ -445,28 +517,5 @@ juce::String ResponseCurve::phaseText (int degrees)
 juce::Path ResponseCurve::makeSpectrumPath (const zelkor::SpectrumAnalyser& analyser,
                                             juce::Rectangle<float> area, double sampleRate) const
 {
-    const auto columns = std::max ((int) area.getWidth(), 2);
-    const auto binHz = sampleRate / zelkor::SpectrumAnalyser::fftSize;
-
-    auto shape = pathThrough ((size_t) columns + 1, [&] (size_t i)
-    {
-        const auto x = area.getX() + area.getWidth() * (float) i / (float) columns;
-        const auto low = frequencyAt (x - 0.5f, area);
-        const auto high = frequencyAt (x + 0.5f, area);
-        const auto octaves = std::log2 (std::sqrt (low * high) / 1000.0f);
-        const auto level = levelBetween (analyser.smoothedDb, low / binHz, high / binHz);
-
-        // Tilted by +3 dB per octave about 1 kHz and lifted so that 0 dBFS at 1 kHz
-        // meets the top line; the floor lies just below the bottom edge.
-        // Kept finite and within reach: a path that is not overflows the
-        // rasteriser's integer bounds. The plot clips what lies above it.
-        const auto tilted = level + 3.0f * octaves + 24.0f;
-        const auto display = std::isfinite (tilted) ? juce::jlimit (-52.0f, 200.0f, tilted) : -52.0f;
-        return juce::Point<float> (x, yForDb (display, area));
-    });
-
-    shape.lineTo (area.getRight(), area.getBottom() + 4.0f);
-    shape.lineTo (area.getX(), area.getBottom() + 4.0f);
-    shape.closeSubPath();
-    return shape;
+    return spectrumShape (analyser.smoothedDb, spectrumColumns (area, sampleRate), area);
 }
