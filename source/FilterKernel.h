@@ -87,6 +87,8 @@ struct Lanes
 
 namespace detail
 {
+constexpr double pi = 3.141592653589793238;
+
 // pi / 2 as a double and the part of it that the double leaves out.
 constexpr double halfPiHigh = 1.5707963267948966192;
 constexpr double halfPiLow = 6.123233995736766036e-17;
@@ -121,6 +123,11 @@ void lambertTangentTerms (Real r, Real& numerator, Real& denominator) noexcept
     numerator = r * (((Real (-36.0) * z + Real (6930.0)) * z + Real (-270270.0)) * z + Real (2027025.0));
     denominator = (((z + Real (-630.0)) * z + Real (51975.0)) * z + Real (-945945.0)) * z + Real (2027025.0);
 }
+/** What the framework takes for g: the C library's tangent of x = pi fc / fs, as a float. */
+inline float libraryGain (double x) noexcept
+{
+    return static_cast<float> (std::tan (x));
+}
 } // namespace detail
 
 /** tan x for 0 <= x <= pi/2, within a few 1e-16 relative. Above pi/4 it is the
@@ -147,10 +154,9 @@ inline bool tangentRoundingUncertain (double t) noexcept
     which is asked only when ours is too close to a rounding boundary to tell. */
 inline float prewarpedGain (float cutoff, double sampleRate) noexcept
 {
-    constexpr double pi = 3.141592653589793238;
-    const auto x = pi * cutoff / sampleRate;
+    const auto x = detail::pi * cutoff / sampleRate;
     const auto t = tangent (x);
-    return static_cast<float> (tangentRoundingUncertain (t) || ! (x >= 0.0 && x <= detail::halfPiHigh) ? std::tan (x) : t);
+    return tangentRoundingUncertain (t) || ! (x >= 0.0 && x <= detail::halfPiHigh) ? detail::libraryGain (x) : static_cast<float> (t);
 }
 
 /** One state-variable section: 1/Q and the two values derived from it and g. */
@@ -304,7 +310,7 @@ private:
     /** g for samples [0, count), count even: our tangent two at a time, the C library's where ours cannot tell the float. */
     void computeGains (int count, double sampleRate) noexcept
     {
-        const auto pi = _mm_set1_pd (3.141592653589793238);
+        const auto pi = _mm_set1_pd (detail::pi);
         const auto rate = _mm_set1_pd (sampleRate);
         const auto halfPiHigh = _mm_set1_pd (detail::halfPiHigh);
         const auto below = _mm_set1_pd (1.0 - detail::tangentUncertainty);
@@ -327,9 +333,14 @@ private:
                                    | _mm_movemask_pd (outside);
 
             if ((uncertain & 3) != 0)
+            {
+                alignas (16) double arguments[2];
+                _mm_store_pd (arguments, x);
+
                 for (int lane = 0; lane < 2; ++lane)
                     if ((uncertain & (1 << lane)) != 0)
-                        g[i + lane] = prewarpedGain (cutoff[i + lane], sampleRate);
+                        g[i + lane] = detail::libraryGain (arguments[lane]);
+            }
         }
     }
    #else
