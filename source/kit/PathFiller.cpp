@@ -1,0 +1,148 @@
+#include "PathFiller.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define ZELKOR_PATH_FILLER_SSE2 1
+#else
+    #define ZELKOR_PATH_FILLER_SSE2 0
+#endif
+
+namespace zelkor
+{
+namespace
+{
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using Regions = juce::RenderingHelpers::ClipRegions<SavedState>;
+
+/** The software renderer keeps its state stack protected; a pointer to the
+    member, formed in a derived class, may be applied to any renderer. */
+struct StateAccess : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static SavedState& current (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    {
+        return *(renderer.*(&StateAccess::stack));
+    }
+};
+
+/** The renderer's solid-colour filler for ARGB pixels, with the runs blended by
+    PathFiller::blendLine. */
+class SolidColourFiller
+{
+public:
+    SolidColourFiller (const juce::Image::BitmapData& destination, juce::PixelARGB colour)
+        : data (destination), source (colour)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixel (x)->blend (source, (juce::uint32) alphaLevel); }
+
+    void handleEdgeTablePixelFull (int x) const noexcept { pixel (x)->blend (source); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        auto colour = source;
+        colour.multiplyAlpha (alphaLevel);
+        run (pixel (x), colour, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (pixel (x), source, width); }
+
+private:
+    juce::PixelARGB* pixel (int x) const noexcept { return line + x; }
+
+    static void run (juce::PixelARGB* pixels, juce::PixelARGB colour, int width) noexcept
+    {
+        if (colour.getAlpha() >= 0xff)
+            std::fill (pixels, pixels + width, colour);
+        else
+            PathFiller::blendLine (pixels, colour, width);
+    }
+
+    const juce::Image::BitmapData& data;
+    const juce::PixelARGB source;
+    juce::PixelARGB* line = nullptr;
+};
+} // namespace
+
+void PathFiller::fill (juce::Graphics& g, const juce::Path& path)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+
+    if (renderer == nullptr || path.isEmpty())
+    {
+        g.fillPath (path);
+        return;
+    }
+
+    auto& state = StateAccess::current (*renderer);
+
+    if (state.clip == nullptr)
+        return;
+
+    if (! state.fillType.isColour() || state.image.getFormat() != juce::Image::ARGB)
+    {
+        g.fillPath (path);
+        return;
+    }
+
+    // From here on, what SavedStateBase::fillPath and fillShape do for a colour.
+    const auto transform = state.transform.getTransformWith ({});
+    const auto clipBounds = state.clip->getClipBounds();
+
+    if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
+        return;
+
+    const Regions::Base::Ptr unclipped (*new Regions::EdgeTableRegion (clipBounds, path, transform));
+    const auto shape = state.clip->applyClipTo (unclipped);
+
+    if (shape == nullptr)
+        return;
+
+    const auto colour = state.fillType.colour.getPixelARGB();
+    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
+    const auto* region = dynamic_cast<const Regions::EdgeTableRegion*> (shape.get());
+
+    if (region == nullptr || pixels.pixelStride != (int) sizeof (juce::PixelARGB))
+    {
+        shape->fillAllWithColour (state, colour, false);
+        return;
+    }
+
+    SolidColourFiller filler (pixels, colour);
+    region->edgeTable.iterate (filler);
+}
+
+void PathFiller::blendLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept
+{
+    auto i = 0;
+
+#if ZELKOR_PATH_FILLER_SSE2
+    // Each 32-bit pixel splits into its even (blue, red) and odd (green, alpha)
+    // bytes, one per 16-bit lane: product below 2^16, sum below 2^9, as in the
+    // scalar blend, whose clamp is a minimum with 255 for such sums.
+    const auto sourceEven = _mm_set1_epi32 ((int) colour.getEvenBytes());
+    const auto sourceOdd = _mm_set1_epi32 ((int) colour.getOddBytes());
+    const auto inverseAlpha = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+    const auto lowBytes = _mm_set1_epi16 (0x00ff);
+    const auto limit = _mm_set1_epi16 (0x00ff);
+
+    for (; i + 4 <= count; i += 4)
+    {
+        auto* at = reinterpret_cast<__m128i*> (pixels + i);
+        const auto destination = _mm_loadu_si128 (at);
+        const auto even = _mm_and_si128 (destination, lowBytes);
+        const auto odd = _mm_srli_epi16 (destination, 8);
+        const auto blendedEven = _mm_min_epi16 (_mm_add_epi16 (sourceEven, _mm_srli_epi16 (_mm_mullo_epi16 (even, inverseAlpha), 8)), limit);
+        const auto blendedOdd = _mm_min_epi16 (_mm_add_epi16 (sourceOdd, _mm_srli_epi16 (_mm_mullo_epi16 (odd, inverseAlpha), 8)), limit);
+        _mm_storeu_si128 (at, _mm_or_si128 (blendedEven, _mm_slli_epi16 (blendedOdd, 8)));
+    }
+#endif
+
+    for (; i < count; ++i)
+        pixels[i].blend (colour);
+}
+} // namespace zelkor
