@@ -4,7 +4,7 @@
 #include "Fonts.h"
 #include "LookAndFeel.h"
 #include "Palette.h"
-#include "PathFiller.h"
+#include "SolidFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +162,7 @@ juce::Path makeMagnitudePath (const std::vector<float>& xs, const std::vector<do
 void strokeInto (juce::Graphics& g, juce::Path& outline, const juce::Path& path, const juce::PathStrokeType& type)
 {
     type.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
-    zelkor::PathFiller::fill (g, outline);
+    zelkor::SolidFill::fillPath (g, outline);
 }
 
 /** Level of a frequency span given in fractional bins: interpolated when the
@@ -300,7 +300,7 @@ void paintCutoffLine (juce::Graphics& g, juce::Rectangle<float> plot, float xc)
         dashes.addLineSegment ({ xc, y, xc, std::min (y + 2.0f, plot.getBottom()) }, 1.0f);
 
     g.setColour (Palette::muted);
-    zelkor::PathFiller::fill (g, dashes);
+    zelkor::SolidFill::fillPath (g, dashes);
 }
 
 double phaseSpan (int phaseView)
@@ -334,7 +334,7 @@ void paintPhaseCurve (juce::Graphics& g, const Settings& settings, juce::Rectang
         .createDashedStroke (dashed, curve, dashes, 2);
 
     g.setColour (accent.withAlpha ((juce::uint8) 0xbf));
-    zelkor::PathFiller::fill (g, dashed);
+    zelkor::SolidFill::fillPath (g, dashed);
 
     g.setColour (accent);
     g.drawText (ResponseCurve::phaseText (juce::roundToInt (phases[cutoffIndex])) + " at " + cutoffText (settings.cutoff),
@@ -436,7 +436,7 @@ void ResponseCurve::paint (juce::Graphics& g)
     const auto plot = plotArea (getWidth(), getHeight());
     const auto showsPhase = settings.phaseView == 1 || settings.phaseView == 2;
 
-    g.fillAll (Palette::background);
+    zelkor::SolidFill::fillAll (g, Palette::background);
     g.setFont (zelkor::Fonts::regular (10.0f));
     paintFrequencyGrid (g, plot);
     paintDecibelGrid (g, plot);
@@ -453,7 +453,7 @@ void ResponseCurve::paint (juce::Graphics& g)
 
         const auto columns = spectrumColumns (plot, settings.sampleRate);
         g.setColour (Palette::muted.withAlpha ((juce::uint8) 0x38));
-        zelkor::PathFiller::fill (g, spectrumShape (inputAnalyser.smoothedDb, columns, plot));
+        zelkor::SolidFill::fillPath (g, spectrumShape (inputAnalyser.smoothedDb, columns, plot));
 
         // A stroke's outline runs along both sides of the path and adds a point or two
         // at each joint: room for four points per point of the path.
@@ -462,7 +462,7 @@ void ResponseCurve::paint (juce::Graphics& g)
 
         const auto output = spectrumShape (outputAnalyser.smoothedDb, columns, plot);
         g.setColour (accent.withAlpha ((juce::uint8) 0x24));
-        zelkor::PathFiller::fill (g, output);
+        zelkor::SolidFill::fillPath (g, output);
         g.setColour (accent.withAlpha ((juce::uint8) 0x73));
         strokeInto (g, outline, output, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
@@ -472,7 +472,7 @@ void ResponseCurve::paint (juce::Graphics& g)
         underCurve.lineTo (plot.getBottomLeft());
         underCurve.closeSubPath();
         g.setColour (accent.withAlpha ((juce::uint8) 0x0f));
-        zelkor::PathFiller::fill (g, underCurve);
+        zelkor::SolidFill::fillPath (g, underCurve);
 
         g.setColour (accent);
         strokeInto (g, outline, magnitude, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));

@@ -1,4 +1,4 @@
-#include "PathFiller.h"
+#include "SolidFill.h"
 
 #include "support/CaseNames.h"
 
@@ -85,11 +85,33 @@ juce::Path dashes()
     return path;
 }
 
+/** One fill, by Graphics or by SolidFill. */
 struct Scene
 {
     const char* name;
-    std::function<juce::Path()> make;
+    std::function<void (juce::Graphics&, juce::Colour, bool useSolidFill)> draw;
 };
+
+Scene pathScene (const char* name, std::function<juce::Path()> make)
+{
+    return { name, [make] (juce::Graphics& g, juce::Colour colour, bool useSolidFill)
+             {
+                 g.setColour (colour);
+
+                 if (useSolidFill)
+                     zelkor::SolidFill::fillPath (g, make());
+                 else
+                     g.fillPath (make());
+             } };
+}
+
+void fillEverything (juce::Graphics& g, juce::Colour colour, bool useSolidFill)
+{
+    if (useSolidFill)
+        zelkor::SolidFill::fillAll (g, colour);
+    else
+        g.fillAll (colour);
+}
 
 /** What a paint does to the context before it fills. */
 struct Context
@@ -114,20 +136,15 @@ void PrintTo (const FillCase& c, std::ostream* os)
         << formats[(int) c.format];
 }
 
-/** Fills the scene's path into noise through a context prepared as the case
-    says, by Graphics::fillPath or by the filler. */
-juce::Image fillWith (const FillCase& c, bool useFiller)
+/** Fills the scene into noise through a context prepared as the case says, by
+    Graphics or by SolidFill. */
+juce::Image fillWith (const FillCase& c, bool useSolidFill)
 {
     auto image = noiseImage (c.format, 7);
     {
         juce::Graphics g (image);
         c.context.prepare (g);
-        g.setColour (c.colour);
-
-        if (useFiller)
-            zelkor::PathFiller::fill (g, c.scene.make());
-        else
-            g.fillPath (c.scene.make());
+        c.scene.draw (g, c.colour, useSolidFill);
 
         if (c.context.opensLayer)
             g.endTransparencyLayer();
@@ -146,11 +163,11 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
     return count;
 }
 
-class PathFillerPixels : public testing::TestWithParam<FillCase>
+class SolidFillPixels : public testing::TestWithParam<FillCase>
 {
 };
 
-TEST_P (PathFillerPixels, AreTheRenderersOwnToTheBit)
+TEST_P (SolidFillPixels, AreTheRenderersOwnToTheBit)
 {
     const auto expected = fillWith (GetParam(), false);
     const auto actual = fillWith (GetParam(), true);
@@ -161,11 +178,12 @@ TEST_P (PathFillerPixels, AreTheRenderersOwnToTheBit)
 }
 
 const Scene scenes[] {
-    { "jagged area", [] { return jaggedArea (1); } },
-    { "mitred stroke", [] { return strokeOutline (2, juce::PathStrokeType::mitered, 1.0f); } },
-    { "curved stroke", [] { return strokeOutline (3, juce::PathStrokeType::curved, 1.5f); } },
-    { "curves and specks", curvesAndSpecks },
-    { "dashes", dashes },
+    pathScene ("jagged area", [] { return jaggedArea (1); }),
+    pathScene ("mitred stroke", [] { return strokeOutline (2, juce::PathStrokeType::mitered, 1.0f); }),
+    pathScene ("curved stroke", [] { return strokeOutline (3, juce::PathStrokeType::curved, 1.5f); }),
+    pathScene ("curves and specks", curvesAndSpecks),
+    pathScene ("dashes", dashes),
+    { "whole clip", fillEverything },
 };
 
 const Context contexts[] {
@@ -182,6 +200,11 @@ const Context contexts[] {
           ellipse.addEllipse (10.3f, 5.7f, 130.0f, 100.0f);
           g.reduceClipRegion (ellipse);
       } },
+    { "scaled 1.5 and clipped", [] (juce::Graphics& g)
+      {
+          g.addTransform (juce::AffineTransform::scale (1.5f));
+          g.reduceClipRegion (11, 7, 80, 50);
+      } },
     { "transparency layer", [] (juce::Graphics& g) { g.beginTransparencyLayer (0.6f); }, true },
 };
 
@@ -196,30 +219,33 @@ std::vector<FillCase> fillCases()
 
     // Other pixel formats take the renderer's own way.
     for (const auto format : { juce::Image::RGB, juce::Image::SingleChannel })
-        cases.push_back ({ scenes[0], contexts[0], juce::Colour (0x73d93a8f), format });
+        for (const auto& scene : { scenes[0], scenes[5] })
+            cases.push_back ({ scene, contexts[0], juce::Colour (0xffd93a8f), format });
 
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P (Scenes, PathFillerPixels, testing::ValuesIn (fillCases()), testsupport::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P (Scenes, SolidFillPixels, testing::ValuesIn (fillCases()), testsupport::ReadableCaseName());
 
-TEST (PathFillerPixels, EmptyClipAndEmptyPathLeaveTheImageAlone)
+TEST (SolidFill, EmptyClipEmptyPathAndClearColourLeaveTheImageAlone)
 {
     auto image = noiseImage (juce::Image::ARGB, 3);
     const auto before = image.createCopy();
     {
         juce::Graphics g (image);
         g.setColour (juce::Colours::red);
-        zelkor::PathFiller::fill (g, {});
+        zelkor::SolidFill::fillPath (g, {});
+        zelkor::SolidFill::fillAll (g, juce::Colours::transparentBlack);
         g.reduceClipRegion (-50, -50, 10, 10);
-        zelkor::PathFiller::fill (g, jaggedArea (1));
+        zelkor::SolidFill::fillPath (g, jaggedArea (1));
+        zelkor::SolidFill::fillAll (g, juce::Colours::red);
     }
     EXPECT_EQ (differingPixels (image, before), 0);
 }
 
 /** Every source alpha and colour component against many destinations, each
     length from an empty line to past the widest block. */
-TEST (PathFillerBlendLine, EqualsTheScalarBlendForEverySourceAlpha)
+TEST (SolidFill, BlendLineEqualsTheScalarBlendForEverySourceAlpha)
 {
     juce::Random random (11);
     std::vector<juce::PixelARGB> line (13), expected (13);
@@ -243,7 +269,7 @@ TEST (PathFillerBlendLine, EqualsTheScalarBlendForEverySourceAlpha)
                     expected[i].blend (source);
             }
 
-            zelkor::PathFiller::blendLine (line.data(), source, count);
+            zelkor::SolidFill::blendLine (line.data(), source, count);
 
             for (size_t i = 0; i < line.size(); ++i)
                 mismatches += line[i].getNativeARGB() != expected[i].getNativeARGB() ? 1 : 0;

@@ -1,12 +1,12 @@
-#include "PathFiller.h"
+#include "SolidFill.h"
 
 #include <algorithm>
 
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
-    #define ZELKOR_PATH_FILLER_SSE2 1
+    #define ZELKOR_SOLID_FILL_SSE2 1
 #else
-    #define ZELKOR_PATH_FILLER_SSE2 0
+    #define ZELKOR_SOLID_FILL_SSE2 0
 #endif
 
 namespace zelkor
@@ -27,7 +27,7 @@ struct StateAccess : juce::LowLevelGraphicsSoftwareRenderer
 };
 
 /** The renderer's solid-colour filler for ARGB pixels, with the runs blended by
-    PathFiller::blendLine. */
+    SolidFill::blendLine. */
 class SolidColourFiller
 {
 public:
@@ -59,18 +59,24 @@ private:
         if (colour.getAlpha() >= 0xff)
             std::fill (pixels, pixels + width, colour);
         else
-            PathFiller::blendLine (pixels, colour, width);
+            SolidFill::blendLine (pixels, colour, width);
     }
 
     const juce::Image::BitmapData& data;
     const juce::PixelARGB source;
     juce::PixelARGB* line = nullptr;
 };
+
+
+juce::LowLevelGraphicsSoftwareRenderer* softwareRenderer (juce::Graphics& g)
+{
+    return dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+}
 } // namespace
 
-void PathFiller::fill (juce::Graphics& g, const juce::Path& path)
+void SolidFill::fillPath (juce::Graphics& g, const juce::Path& path)
 {
-    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    auto* renderer = softwareRenderer (g);
 
     if (renderer == nullptr || path.isEmpty())
     {
@@ -116,11 +122,58 @@ void PathFiller::fill (juce::Graphics& g, const juce::Path& path)
     region->edgeTable.iterate (filler);
 }
 
-void PathFiller::blendLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept
+void SolidFill::fillAll (juce::Graphics& g, juce::Colour colour)
+{
+    auto* renderer = softwareRenderer (g);
+
+    if (renderer == nullptr || ! colour.isOpaque())
+    {
+        g.fillAll (colour);
+        return;
+    }
+
+    auto& state = StateAccess::current (*renderer);
+
+    if (state.clip == nullptr)
+        return;
+
+    const auto* region = dynamic_cast<const Regions::RectangleListRegion*> (state.clip.get());
+
+    if (region == nullptr || state.transform.isRotated || state.image.getFormat() != juce::Image::ARGB)
+    {
+        g.fillAll (colour);
+        return;
+    }
+
+    // From here on, what the renderer's fillAll does: the clip's bounds in user
+    // space, taken back to the device as a whole rectangle, meet each clip rectangle.
+    const auto bounds = renderer->getClipBounds();
+    const auto area = state.transform.isOnlyTranslated ? state.transform.translated (bounds)
+                                                       : state.transform.transformed (bounds);
+    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
+
+    if (pixels.pixelStride != (int) sizeof (juce::PixelARGB))
+    {
+        g.fillAll (colour);
+        return;
+    }
+
+    const auto pixel = colour.getPixelARGB();
+
+    for (const auto& rectangle : region->clip)
+    {
+        const auto part = rectangle.getIntersection (area);
+
+        for (auto y = part.getY(); y < part.getBottom(); ++y)
+            std::fill_n (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (part.getX(), y)), part.getWidth(), pixel);
+    }
+}
+
+void SolidFill::blendLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept
 {
     auto i = 0;
 
-#if ZELKOR_PATH_FILLER_SSE2
+#if ZELKOR_SOLID_FILL_SSE2
     // Each 32-bit pixel splits into its even (blue, red) and odd (green, alpha)
     // bytes, one per 16-bit lane: product below 2^16, sum below 2^9, as in the
     // scalar blend, whose clamp is a minimum with 255 for such sums.
