@@ -1,7 +1,5 @@
 #include "SolidFill.h"
 
-#include <algorithm>
-
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
     #define ZELKOR_SOLID_FILL_SSE2 1
@@ -15,6 +13,22 @@ namespace
 {
 using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
 using Regions = juce::RenderingHelpers::ClipRegions<SavedState>;
+
+/** What PixelARGB::set does to each pixel of the line, four pixels to a store. */
+void replaceLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept
+{
+    auto i = 0;
+
+#if ZELKOR_SOLID_FILL_SSE2
+    const auto four = _mm_set1_epi32 ((int) colour.getNativeARGB());
+
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels + i), four);
+#endif
+
+    for (; i < count; ++i)
+        pixels[i].set (colour);
+}
 
 /** The software renderer keeps its state stack protected; a pointer to the
     member, formed in a derived class, may be applied to any renderer. */
@@ -57,7 +71,7 @@ private:
     static void run (juce::PixelARGB* pixels, juce::PixelARGB colour, int width) noexcept
     {
         if (colour.getAlpha() >= 0xff)
-            std::fill (pixels, pixels + width, colour);
+            replaceLine (pixels, colour, width);
         else
             SolidFill::blendLine (pixels, colour, width);
     }
@@ -66,7 +80,6 @@ private:
     const juce::PixelARGB source;
     juce::PixelARGB* line = nullptr;
 };
-
 
 juce::LowLevelGraphicsSoftwareRenderer* softwareRenderer (juce::Graphics& g)
 {
@@ -165,7 +178,7 @@ void SolidFill::fillAll (juce::Graphics& g, juce::Colour colour)
         const auto part = rectangle.getIntersection (area);
 
         for (auto y = part.getY(); y < part.getBottom(); ++y)
-            std::fill_n (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (part.getX(), y)), part.getWidth(), pixel);
+            replaceLine (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (part.getX(), y)), pixel, part.getWidth());
     }
 }
 
@@ -180,17 +193,17 @@ void SolidFill::blendLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int 
     const auto sourceEven = _mm_set1_epi32 ((int) colour.getEvenBytes());
     const auto sourceOdd = _mm_set1_epi32 ((int) colour.getOddBytes());
     const auto inverseAlpha = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
-    const auto lowBytes = _mm_set1_epi16 (0x00ff);
-    const auto limit = _mm_set1_epi16 (0x00ff);
+    // A lane's low byte as a mask, and the largest value of a byte.
+    const auto byteMax = _mm_set1_epi16 (0x00ff);
 
     for (; i + 4 <= count; i += 4)
     {
         auto* at = reinterpret_cast<__m128i*> (pixels + i);
         const auto destination = _mm_loadu_si128 (at);
-        const auto even = _mm_and_si128 (destination, lowBytes);
+        const auto even = _mm_and_si128 (destination, byteMax);
         const auto odd = _mm_srli_epi16 (destination, 8);
-        const auto blendedEven = _mm_min_epi16 (_mm_add_epi16 (sourceEven, _mm_srli_epi16 (_mm_mullo_epi16 (even, inverseAlpha), 8)), limit);
-        const auto blendedOdd = _mm_min_epi16 (_mm_add_epi16 (sourceOdd, _mm_srli_epi16 (_mm_mullo_epi16 (odd, inverseAlpha), 8)), limit);
+        const auto blendedEven = _mm_min_epi16 (_mm_add_epi16 (sourceEven, _mm_srli_epi16 (_mm_mullo_epi16 (even, inverseAlpha), 8)), byteMax);
+        const auto blendedOdd = _mm_min_epi16 (_mm_add_epi16 (sourceOdd, _mm_srli_epi16 (_mm_mullo_epi16 (odd, inverseAlpha), 8)), byteMax);
         _mm_storeu_si128 (at, _mm_or_si128 (blendedEven, _mm_slli_epi16 (blendedOdd, 8)));
     }
 #endif
