@@ -147,6 +147,31 @@ void editorWindowFrame (benchmark::State& state)
     state.counters["us/frame"] = secondsPerFrame * 1.0e6;
     state.counters["core%@30Hz"] = secondsPerFrame * frameRate * 100.0;
 }
+
+/** What the window costs with nothing in it that repaints: an empty component of
+    the editor's size in the same window, no audio. Every editor frame above
+    carries this too: the share of a core the process takes over the same time. */
+void emptyHostWindow (benchmark::State& state)
+{
+    juce::Component content;
+    content.setSize (640, 436);
+    HostWindow window (content);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    runMessageLoopFor (1.0);
+
+    double cpuSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto before = processCpuSeconds();
+        runMessageLoopFor (secondsPerRun);
+        cpuSeconds += processCpuSeconds() - before;
+    }
+
+    window.removeFromDesktop();
+    state.counters["core%"] = cpuSeconds / (secondsPerRun * (double) state.iterations()) * 100.0;
+}
 } // namespace
 
 BENCHMARK (editorWindowFrame)
@@ -154,3 +179,5 @@ BENCHMARK (editorWindowFrame)
     ->ArgsProduct ({ { 100, 200 }, { 0, 1, 2 } })
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
+
+BENCHMARK (emptyHostWindow)->Iterations (1)->Unit (benchmark::kMillisecond);
