@@ -1,10 +1,17 @@
 #include "SolidFill.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
-    #include <emmintrin.h>
+    #include <immintrin.h>
     #define ZELKOR_SOLID_FILL_SSE2 1
 #else
     #define ZELKOR_SOLID_FILL_SSE2 0
+#endif
+
+// AVX2 is chosen at run time, so GCC's or Clang's per-function target is needed.
+#if ZELKOR_SOLID_FILL_SSE2 && defined(__GNUC__)
+    #define ZELKOR_SOLID_FILL_AVX2 1
+#else
+    #define ZELKOR_SOLID_FILL_AVX2 0
 #endif
 
 namespace zelkor
@@ -68,16 +75,17 @@ public:
 private:
     juce::PixelARGB* pixel (int x) const noexcept { return line + x; }
 
-    static void run (juce::PixelARGB* pixels, juce::PixelARGB colour, int width) noexcept
+    void run (juce::PixelARGB* pixels, juce::PixelARGB colour, int width) const noexcept
     {
         if (colour.getAlpha() >= 0xff)
             replaceLine (pixels, colour, width);
         else
-            SolidFill::blendLine (pixels, colour, width);
+            SolidFill::blendLine (pixels, colour, width, vectors);
     }
 
     const juce::Image::BitmapData& data;
     const juce::PixelARGB source;
+    const SolidFill::Vectors vectors = SolidFill::widestVectors();
     juce::PixelARGB* line = nullptr;
 };
 
@@ -182,19 +190,45 @@ void SolidFill::fillAll (juce::Graphics& g, juce::Colour colour)
     }
 }
 
-void SolidFill::blendLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept
+namespace
 {
+// In both vector blends each 32-bit pixel splits into its even (blue, red) and
+// odd (green, alpha) bytes, one per 16-bit lane: product below 2^16, sum below
+// 2^9, as in the scalar blend, whose clamp is a minimum with 255 for such sums.
+
+#if ZELKOR_SOLID_FILL_AVX2
+__attribute__ ((target ("avx2"))) int blendEightAtATime (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept
+{
+    const auto sourceEven = _mm256_set1_epi32 ((int) colour.getEvenBytes());
+    const auto sourceOdd = _mm256_set1_epi32 ((int) colour.getOddBytes());
+    const auto inverseAlpha = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+    // A lane's low byte as a mask, and the largest value of a byte.
+    const auto byteMax = _mm256_set1_epi16 (0x00ff);
     auto i = 0;
 
+    for (; i + 8 <= count; i += 8)
+    {
+        auto* at = reinterpret_cast<__m256i*> (pixels + i);
+        const auto destination = _mm256_loadu_si256 (at);
+        const auto even = _mm256_and_si256 (destination, byteMax);
+        const auto odd = _mm256_srli_epi16 (destination, 8);
+        const auto blendedEven = _mm256_min_epi16 (_mm256_add_epi16 (sourceEven, _mm256_srli_epi16 (_mm256_mullo_epi16 (even, inverseAlpha), 8)), byteMax);
+        const auto blendedOdd = _mm256_min_epi16 (_mm256_add_epi16 (sourceOdd, _mm256_srli_epi16 (_mm256_mullo_epi16 (odd, inverseAlpha), 8)), byteMax);
+        _mm256_storeu_si256 (at, _mm256_or_si256 (blendedEven, _mm256_slli_epi16 (blendedOdd, 8)));
+    }
+
+    return i;
+}
+#endif
+
 #if ZELKOR_SOLID_FILL_SSE2
-    // Each 32-bit pixel splits into its even (blue, red) and odd (green, alpha)
-    // bytes, one per 16-bit lane: product below 2^16, sum below 2^9, as in the
-    // scalar blend, whose clamp is a minimum with 255 for such sums.
+int blendFourAtATime (juce::PixelARGB* pixels, juce::PixelARGB colour, int start, int count) noexcept
+{
     const auto sourceEven = _mm_set1_epi32 ((int) colour.getEvenBytes());
     const auto sourceOdd = _mm_set1_epi32 ((int) colour.getOddBytes());
     const auto inverseAlpha = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
-    // A lane's low byte as a mask, and the largest value of a byte.
     const auto byteMax = _mm_set1_epi16 (0x00ff);
+    auto i = start;
 
     for (; i + 4 <= count; i += 4)
     {
@@ -206,6 +240,36 @@ void SolidFill::blendLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int 
         const auto blendedOdd = _mm_min_epi16 (_mm_add_epi16 (sourceOdd, _mm_srli_epi16 (_mm_mullo_epi16 (odd, inverseAlpha), 8)), byteMax);
         _mm_storeu_si128 (at, _mm_or_si128 (blendedEven, _mm_slli_epi16 (blendedOdd, 8)));
     }
+
+    return i;
+}
+#endif
+} // namespace
+
+SolidFill::Vectors SolidFill::widestVectors() noexcept
+{
+#if ZELKOR_SOLID_FILL_AVX2
+    static const auto hasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+
+    if (hasAvx2)
+        return Vectors::avx2;
+#endif
+
+    return ZELKOR_SOLID_FILL_SSE2 ? Vectors::sse2 : Vectors::none;
+}
+
+void SolidFill::blendLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int count, Vectors vectors) noexcept
+{
+    auto i = 0;
+
+#if ZELKOR_SOLID_FILL_AVX2
+    if (vectors == Vectors::avx2)
+        i = blendEightAtATime (pixels, colour, count);
+#endif
+
+#if ZELKOR_SOLID_FILL_SSE2
+    if (vectors != Vectors::none)
+        i = blendFourAtATime (pixels, colour, i, count);
 #endif
 
     for (; i < count; ++i)

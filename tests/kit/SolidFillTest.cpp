@@ -244,37 +244,48 @@ TEST (SolidFill, EmptyClipEmptyPathAndClearColourLeaveTheImageAlone)
 }
 
 /** Every source alpha and colour component against many destinations, each
-    length from an empty line to past the widest block. */
+    length from an empty line to past two of the widest blocks, with every
+    instruction set this processor has. */
 TEST (SolidFill, BlendLineEqualsTheScalarBlendForEverySourceAlpha)
 {
-    juce::Random random (11);
-    std::vector<juce::PixelARGB> line (13), expected (13);
-    int mismatches = 0;
+    using Vectors = zelkor::SolidFill::Vectors;
 
-    for (int alpha = 0; alpha < 256; ++alpha)
-        for (int trial = 0; trial < 20; ++trial)
-        {
-            // Premultiplied: no component above the alpha.
-            const juce::PixelARGB source ((juce::uint8) alpha, (juce::uint8) random.nextInt (alpha + 1),
-                                          (juce::uint8) random.nextInt (alpha + 1), (juce::uint8) random.nextInt (alpha + 1));
-            const auto count = trial % (int) line.size();
+    for (const auto vectors : { Vectors::none, Vectors::sse2, Vectors::avx2 })
+    {
+        if (vectors > zelkor::SolidFill::widestVectors())
+            continue;
 
-            for (size_t i = 0; i < line.size(); ++i)
+        static const char* const names[] { "scalar", "SSE2", "AVX2" };
+        SCOPED_TRACE (names[(int) vectors]);
+        juce::Random random (11);
+        std::vector<juce::PixelARGB> line (21), expected (21);
+        int mismatches = 0;
+
+        for (int alpha = 0; alpha < 256; ++alpha)
+            for (int trial = 0; trial < 40; ++trial)
             {
-                line[i] = juce::PixelARGB ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
-                                           (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256));
-                expected[i] = line[i];
+                // Premultiplied: no component above the alpha.
+                const juce::PixelARGB source ((juce::uint8) alpha, (juce::uint8) random.nextInt (alpha + 1),
+                                              (juce::uint8) random.nextInt (alpha + 1), (juce::uint8) random.nextInt (alpha + 1));
+                const auto count = trial % (int) line.size();
 
-                if ((int) i < count)
-                    expected[i].blend (source);
+                for (size_t i = 0; i < line.size(); ++i)
+                {
+                    line[i] = juce::PixelARGB ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                               (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256));
+                    expected[i] = line[i];
+
+                    if ((int) i < count)
+                        expected[i].blend (source);
+                }
+
+                zelkor::SolidFill::blendLine (line.data(), source, count, vectors);
+
+                for (size_t i = 0; i < line.size(); ++i)
+                    mismatches += line[i].getNativeARGB() != expected[i].getNativeARGB() ? 1 : 0;
             }
 
-            zelkor::SolidFill::blendLine (line.data(), source, count);
-
-            for (size_t i = 0; i < line.size(); ++i)
-                mismatches += line[i].getNativeARGB() != expected[i].getNativeARGB() ? 1 : 0;
-        }
-
-    EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (mismatches, 0);
+    }
 }
 } // namespace
