@@ -8,7 +8,9 @@
 #endif
 
 // AVX2 is chosen at run time, so GCC's or Clang's per-function target is needed.
-#if ZELKOR_SOLID_FILL_SSE2 && defined(__GNUC__)
+// Not with MinGW: its GCC assumes 32-byte stack alignment for spilled 256-bit
+// registers, which Windows does not give.
+#if ZELKOR_SOLID_FILL_SSE2 && defined(__GNUC__) && ! defined(_WIN32)
     #define ZELKOR_SOLID_FILL_AVX2 1
 #else
     #define ZELKOR_SOLID_FILL_AVX2 0
