@@ -6,6 +6,8 @@
 #include "StateText.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -67,6 +69,70 @@ void keepUnmentionedParameters (juce::ValueTree& state, juce::AudioProcessorValu
         if (! state.getChildWithProperty (idId, id).isValid())
             state.appendChild (juce::ValueTree (paramTag, { { idId, id }, { valueId, parameters.getRawParameterValue (id)->load() } }),
                                nullptr);
+    }
+}
+
+juce::ValueTree lastChildWithId (const juce::ValueTree& state, const juce::String& id)
+{
+    for (auto i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild (i).getProperty (idId).toString() == id)
+            return state.getChild (i);
+
+    return {};
+}
+
+/** The value each parameter's child holds, in the processor's order, or NaN
+    for a parameter without one. Of several children with one id the framework
+    reads the last. */
+std::vector<float> storedValues (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        const auto child = lastChildWithId (state, dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID());
+        values.push_back ((float) child.getProperty (valueId, std::numeric_limits<double>::quiet_NaN()));
+    }
+
+    return values;
+}
+
+// A stored value is the one that was in force when it was saved. The framework
+// puts a stored value in force by way of a normalised position, and a parameter
+// keeps its plain value, which the framework reads back through its position
+// once more: each way rounds to a float, so the value in force can come out
+// beside the stored one, and the next save would write that. Where a position
+// a few floats from the framework's gives back the stored value exactly, it is taken.
+void putStoredValuesInForceExactly (juce::AudioProcessorValueTreeState& parameters, const std::vector<float>& stored)
+{
+    constexpr int floatsAside = 8;
+    const auto& all = parameters.processor.getParameters();
+
+    for (size_t index = 0; index < stored.size(); ++index)
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*all[(int) index]);
+        const auto value = stored[index];
+
+        if (std::isnan (value) || parameters.getRawParameterValue (ranged.getParameterID())->load() == value)
+            continue;
+
+        const auto inForceFrom = [&ranged] (float position)
+        {
+            return ranged.convertFrom0to1 (ranged.convertTo0to1 (ranged.convertFrom0to1 (position)));
+        };
+        auto below = ranged.convertTo0to1 (value), above = below;
+
+        for (int i = 0; i < floatsAside; ++i)
+        {
+            below = std::nextafter (below, 0.0f);
+            above = std::nextafter (above, 1.0f);
+
+            if (inForceFrom (below) == value || inForceFrom (above) == value)
+            {
+                ranged.setValueNotifyingHost (inForceFrom (below) == value ? below : above);
+                break;
+            }
+        }
     }
 }
 
@@ -249,7 +315,9 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
         state.appendChild (juce::ValueTree (paramTag, { { idId, bypassParameter->getParameterID() } }), nullptr);
 
     keepUnmentionedParameters (state, parameters);
+    const auto values = storedValues (state, parameters);
     parameters.replaceState (state);
+    putStoredValuesInForceExactly (parameters, values);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -190,6 +190,43 @@ TEST (PluginProcessor, RestoreGivesBackEveryValueAfterHostValuesBetweenTheSteps)
     EXPECT_EQ (values(), before);
 }
 
+// What a state holds is the value in force when it was saved. Loading it must
+// put that same value in force, so that saving again writes the same bytes:
+// the framework's conversion back to a normalised position can land one float
+// beside the position the value came from.
+TEST (PluginProcessor, EveryPositionOfEveryParameterSavesAndLoadsBackToTheSameValue)
+{
+    juce::Random random (17);
+    const FilterAudioProcessor layout;
+
+    for (auto* p : layout.getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        ASSERT_NE (ranged, nullptr);
+        const auto id = ranged->getParameterID();
+        int mismatches = 0;
+
+        for (int k = 0; k <= 600; ++k)
+        {
+            const auto position = k < 300 ? (float) k / 299.0f : random.nextFloat();
+            FilterAudioProcessor original;
+            original.parameters.getParameter (id)->setValueNotifyingHost (position);
+            juce::MemoryBlock saved, savedAgain;
+            original.getStateInformation (saved);
+
+            FilterAudioProcessor reloaded;
+            reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+            reloaded.getStateInformation (savedAgain);
+
+            const auto held = original.parameters.getRawParameterValue (id)->load();
+            const auto loaded = reloaded.parameters.getRawParameterValue (id)->load();
+            mismatches += held != loaded || saved != savedAgain ? 1 : 0;
+        }
+
+        EXPECT_EQ (mismatches, 0) << id;
+    }
+}
+
 TEST (PluginProcessor, CutoffKnobTravelPuts632HertzAtTheMiddle)
 {
     FilterAudioProcessor processor;
