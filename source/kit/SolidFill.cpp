@@ -39,161 +39,6 @@ void replaceLine (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) no
         pixels[i].set (colour);
 }
 
-/** The software renderer keeps its state stack protected; a pointer to the
-    member, formed in a derived class, may be applied to any renderer. */
-struct StateAccess : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static SavedState& current (juce::LowLevelGraphicsSoftwareRenderer& renderer)
-    {
-        return *(renderer.*(&StateAccess::stack));
-    }
-};
-
-/** The renderer's solid-colour filler for ARGB pixels, with the runs blended by
-    SolidFill::blendLine. */
-class SolidColourFiller
-{
-public:
-    SolidColourFiller (const juce::Image::BitmapData& destination, juce::PixelARGB colour)
-        : data (destination), source (colour)
-    {
-    }
-
-    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
-
-    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixel (x)->blend (source, (juce::uint32) alphaLevel); }
-
-    void handleEdgeTablePixelFull (int x) const noexcept { pixel (x)->blend (source); }
-
-    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
-    {
-        auto colour = source;
-        colour.multiplyAlpha (alphaLevel);
-        run (pixel (x), colour, width);
-    }
-
-    void handleEdgeTableLineFull (int x, int width) const noexcept { run (pixel (x), source, width); }
-
-private:
-    juce::PixelARGB* pixel (int x) const noexcept { return line + x; }
-
-    void run (juce::PixelARGB* pixels, juce::PixelARGB colour, int width) const noexcept
-    {
-        if (colour.getAlpha() >= 0xff)
-            replaceLine (pixels, colour, width);
-        else
-            SolidFill::blendLine (pixels, colour, width, vectors);
-    }
-
-    const juce::Image::BitmapData& data;
-    const juce::PixelARGB source;
-    const SolidFill::Vectors vectors = SolidFill::widestVectors();
-    juce::PixelARGB* line = nullptr;
-};
-
-juce::LowLevelGraphicsSoftwareRenderer* softwareRenderer (juce::Graphics& g)
-{
-    return dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-}
-} // namespace
-
-void SolidFill::fillPath (juce::Graphics& g, const juce::Path& path)
-{
-    auto* renderer = softwareRenderer (g);
-
-    if (renderer == nullptr || path.isEmpty())
-    {
-        g.fillPath (path);
-        return;
-    }
-
-    auto& state = StateAccess::current (*renderer);
-
-    if (state.clip == nullptr)
-        return;
-
-    if (! state.fillType.isColour() || state.image.getFormat() != juce::Image::ARGB)
-    {
-        g.fillPath (path);
-        return;
-    }
-
-    // From here on, what SavedStateBase::fillPath and fillShape do for a colour.
-    const auto transform = state.transform.getTransformWith ({});
-    const auto clipBounds = state.clip->getClipBounds();
-
-    if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
-        return;
-
-    const Regions::Base::Ptr unclipped (*new Regions::EdgeTableRegion (clipBounds, path, transform));
-    const auto shape = state.clip->applyClipTo (unclipped);
-
-    if (shape == nullptr)
-        return;
-
-    const auto colour = state.fillType.colour.getPixelARGB();
-    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
-    const auto* region = dynamic_cast<const Regions::EdgeTableRegion*> (shape.get());
-
-    if (region == nullptr || pixels.pixelStride != (int) sizeof (juce::PixelARGB))
-    {
-        shape->fillAllWithColour (state, colour, false);
-        return;
-    }
-
-    SolidColourFiller filler (pixels, colour);
-    region->edgeTable.iterate (filler);
-}
-
-void SolidFill::fillAll (juce::Graphics& g, juce::Colour colour)
-{
-    auto* renderer = softwareRenderer (g);
-
-    if (renderer == nullptr || ! colour.isOpaque())
-    {
-        g.fillAll (colour);
-        return;
-    }
-
-    auto& state = StateAccess::current (*renderer);
-
-    if (state.clip == nullptr)
-        return;
-
-    const auto* region = dynamic_cast<const Regions::RectangleListRegion*> (state.clip.get());
-
-    if (region == nullptr || state.transform.isRotated || state.image.getFormat() != juce::Image::ARGB)
-    {
-        g.fillAll (colour);
-        return;
-    }
-
-    // From here on, what the renderer's fillAll does: the clip's bounds in user
-    // space, taken back to the device as a whole rectangle, meet each clip rectangle.
-    const auto bounds = renderer->getClipBounds();
-    const auto area = state.transform.isOnlyTranslated ? state.transform.translated (bounds)
-                                                       : state.transform.transformed (bounds);
-    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
-
-    if (pixels.pixelStride != (int) sizeof (juce::PixelARGB))
-    {
-        g.fillAll (colour);
-        return;
-    }
-
-    const auto pixel = colour.getPixelARGB();
-
-    for (const auto& rectangle : region->clip)
-    {
-        const auto part = rectangle.getIntersection (area);
-
-        for (auto y = part.getY(); y < part.getBottom(); ++y)
-            replaceLine (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (part.getX(), y)), pixel, part.getWidth());
-    }
-}
-
-namespace
-{
 // In both vector blends each 32-bit pixel splits into its even (blue, red) and
 // odd (green, alpha) bytes, one per 16-bit lane: product below 2^16, sum below
 // 2^9, as in the scalar blend, whose clamp is a minimum with 255 for such sums.
@@ -246,7 +91,150 @@ int blendFourAtATime (juce::PixelARGB* pixels, juce::PixelARGB colour, int start
     return i;
 }
 #endif
+
+/** The software renderer keeps its state stack protected; a pointer to the
+    member, formed in a derived class, may be applied to any renderer. */
+struct StateAccess : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static SavedState& current (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    {
+        return *(renderer.*(&StateAccess::stack));
+    }
+};
+
+/** The renderer's solid-colour filler for ARGB pixels, with the runs blended by
+    SolidFill::blendLine. */
+class SolidColourFiller
+{
+public:
+    SolidColourFiller (const juce::Image::BitmapData& destination, juce::PixelARGB colour)
+        : data (destination), source (colour)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
+
+    void handleEdgeTablePixel (int x, int alphaLevel) const noexcept { pixel (x)->blend (source, (juce::uint32) alphaLevel); }
+
+    void handleEdgeTablePixelFull (int x) const noexcept { pixel (x)->blend (source); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        auto colour = source;
+        colour.multiplyAlpha (alphaLevel);
+        run (pixel (x), colour, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (pixel (x), source, width); }
+
+private:
+    juce::PixelARGB* pixel (int x) const noexcept { return line + x; }
+
+    void run (juce::PixelARGB* pixels, juce::PixelARGB colour, int width) const noexcept
+    {
+        if (colour.getAlpha() >= 0xff)
+            replaceLine (pixels, colour, width);
+        else
+            SolidFill::blendLine (pixels, colour, width, vectors);
+    }
+
+    const juce::Image::BitmapData& data;
+    const juce::PixelARGB source;
+    const SolidFill::Vectors vectors = SolidFill::widestVectors();
+    juce::PixelARGB* line = nullptr;
+};
+
+/** The renderer's current state when the context is JUCE's software renderer
+    drawing into ARGB pixels and its clip is not empty; otherwise null, and
+    Graphics does what is asked (nothing, for an empty clip). */
+SavedState* softwareArgbState (juce::Graphics& g)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+
+    if (renderer == nullptr)
+        return nullptr;
+
+    auto& state = StateAccess::current (*renderer);
+    return state.clip != nullptr && state.image.getFormat() == juce::Image::ARGB ? &state : nullptr;
+}
 } // namespace
+
+void SolidFill::fillPath (juce::Graphics& g, const juce::Path& path)
+{
+    auto* target = softwareArgbState (g);
+
+    if (target == nullptr || path.isEmpty() || ! target->fillType.isColour())
+    {
+        g.fillPath (path);
+        return;
+    }
+
+    auto& state = *target;
+
+    // From here on, what SavedStateBase::fillPath and fillShape do for a colour.
+    const auto transform = state.transform.getTransformWith ({});
+    const auto clipBounds = state.clip->getClipBounds();
+
+    if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
+        return;
+
+    const Regions::Base::Ptr unclipped (*new Regions::EdgeTableRegion (clipBounds, path, transform));
+    const auto shape = state.clip->applyClipTo (unclipped);
+
+    if (shape == nullptr)
+        return;
+
+    const auto colour = state.fillType.colour.getPixelARGB();
+    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
+    const auto* region = dynamic_cast<const Regions::EdgeTableRegion*> (shape.get());
+
+    if (region == nullptr || pixels.pixelStride != (int) sizeof (juce::PixelARGB))
+    {
+        shape->fillAllWithColour (state, colour, false);
+        return;
+    }
+
+    SolidColourFiller filler (pixels, colour);
+    region->edgeTable.iterate (filler);
+}
+
+void SolidFill::fillAll (juce::Graphics& g, juce::Colour colour)
+{
+    auto* target = softwareArgbState (g);
+    const auto* region = target != nullptr ? dynamic_cast<const Regions::RectangleListRegion*> (target->clip.get()) : nullptr;
+
+    if (region == nullptr || ! colour.isOpaque() || target->transform.isRotated)
+    {
+        g.fillAll (colour);
+        return;
+    }
+
+    auto& state = *target;
+
+    // From here on, what the renderer's fillAll does: the clip's bounds in user
+    // space, taken back to the device as a whole rectangle, meet each clip rectangle.
+    const auto bounds = state.getClipBounds();
+    const auto area = state.transform.isOnlyTranslated ? state.transform.translated (bounds)
+                                                       : state.transform.transformed (bounds);
+    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
+
+    if (pixels.pixelStride != (int) sizeof (juce::PixelARGB))
+    {
+        g.fillAll (colour);
+        return;
+    }
+
+    const auto pixel = colour.getPixelARGB();
+
+    for (const auto& rectangle : region->clip)
+    {
+        const auto part = rectangle.getIntersection (area);
+
+        for (auto y = part.getY(); y < part.getBottom(); ++y)
+            replaceLine (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (part.getX(), y)), pixel, part.getWidth());
+    }
+}
+
 
 SolidFill::Vectors SolidFill::widestVectors() noexcept
 {
