@@ -28,9 +28,16 @@ namespace
         return baseQ * std::pow (ratio, std::min (resonance, 1.0f));
     }
 
-    std::complex<double> secondOrderHighPass (std::complex<double> s, double q)
+    /** s^2 / (s^2 + s/q + 1) at s = jt, in real arithmetic: with s on the imaginary
+        axis the denominator is (1 - t^2) + jt/q, so one real division does, where
+        complex division goes through the runtime's general routine. */
+    std::complex<double> secondOrderHighPass (double t, double q)
     {
-        return s * s / (s * s + s / q + 1.0);
+        const auto t2 = t * t;
+        const auto re = 1.0 - t2;
+        const auto im = t / q;
+        const auto scale = t2 / (re * re + im * im);
+        return { -re * scale, im * scale };
     }
 
     /** The response of one setting, with everything that does not depend on the
@@ -47,15 +54,23 @@ namespace
 
         std::complex<double> at (double frequency) const
         {
-            const std::complex<double> s (0.0, std::tan (pi * frequency / sampleRate) / warpedCutoff);
+            // s = jt
+            const auto t = std::tan (pi * frequency / sampleRate) / warpedCutoff;
 
             if (slope == 0)
-                return s / (s + 1.0);
+            {
+                // jt / (1 + jt)
+                const auto scale = t / (1.0 + t * t);
+                return { t * scale, scale };
+            }
 
             if (slope == 1)
-                return secondOrderHighPass (s, q);
+                return secondOrderHighPass (t, q);
 
-            return secondOrderHighPass (s, (double) fourthOrderLowerQ) * secondOrderHighPass (s, q);
+            const auto lower = secondOrderHighPass (t, (double) fourthOrderLowerQ);
+            const auto upper = secondOrderHighPass (t, q);
+            return { lower.real() * upper.real() - lower.imag() * upper.imag(),
+                     lower.real() * upper.imag() + lower.imag() * upper.real() };
         }
 
         double sampleRate, warpedCutoff;
@@ -84,7 +99,10 @@ namespace
         double refine (double f1, double phase1, double f2, double phase2, int depth) const
         {
             auto d = phase2 - phase1;
-            d -= 360.0 * std::round (d / 360.0);
+
+            // Below half a turn the rounding below is zero: most steps skip the call.
+            if (! (std::abs (d) < 180.0))
+                d -= 360.0 * std::round (d / 360.0);
 
             if (! std::isfinite (d) || depth > maxRefinementDepth || std::abs (d) <= maxUnrefinedStepDegrees)
                 return d;
@@ -137,7 +155,8 @@ std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double
         const auto ratio = target / prevF;
         // Converted to int only when finite and in range: a frequency or rate
         // that is not a number takes one step.
-        const auto logSteps = std::ceil (std::abs (std::log (ratio)) / maxLogStep);
+        const auto logRatio = std::log (ratio);
+        const auto logSteps = std::ceil (std::abs (logRatio) / maxLogStep);
         const auto steps = logSteps >= 1.0 ? (int) std::min (logSteps, 1.0e6) : 1;
 
         auto f = prevF;
@@ -145,7 +164,8 @@ std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double
 
         for (int k = 1; k <= steps; ++k)
         {
-            const auto fk = prevF * std::pow (ratio, (double) k / steps);
+            // ratio^(k / steps), through the logarithm already at hand: exp costs a third of pow.
+            const auto fk = prevF * std::exp (logRatio * k / steps);
             const auto phaseK = model.principalDegrees (fk);
             accumulated += model.refine (f, phase, fk, phaseK, 0);
             f = fk;
