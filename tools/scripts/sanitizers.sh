@@ -11,9 +11,12 @@ export UBSAN_OPTIONS="$symbolizer:print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="$symbolizer:halt_on_error=1:second_deadlock_stack=1"
 export RTSAN_OPTIONS="$symbolizer:halt_on_error=1"
 
+# -noreset: a bare X server resets when its last client leaves and forgets its
+# atoms; a test process starting during the reset died of X's BadAtom on its
+# first window.
 run_with_display()
 {
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"
 }
 
 # The whole suite and the fuzz targets under AddressSanitizer and

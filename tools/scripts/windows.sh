@@ -145,5 +145,5 @@ build_windows_all()
 run_windows_tests()
 {
     cmake --build "$build_dir" -j2 --target HighpassFilterWindowsTests
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$build_dir/tests/windows/HighpassFilterWindowsTests"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$build_dir/tests/windows/HighpassFilterWindowsTests"
 }
