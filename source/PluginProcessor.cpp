@@ -127,9 +127,15 @@ void putStoredValuesInForceExactly (juce::AudioProcessorValueTreeState& paramete
             below = std::nextafter (below, 0.0f);
             above = std::nextafter (above, 1.0f);
 
-            if (inForceFrom (below) == value || inForceFrom (above) == value)
+            if (inForceFrom (below) == value)
             {
-                ranged.setValueNotifyingHost (inForceFrom (below) == value ? below : above);
+                ranged.setValueNotifyingHost (below);
+                break;
+            }
+
+            if (inForceFrom (above) == value)
+            {
+                ranged.setValueNotifyingHost (above);
                 break;
             }
         }

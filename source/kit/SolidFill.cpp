@@ -235,7 +235,6 @@ void SolidFill::fillAll (juce::Graphics& g, juce::Colour colour)
     }
 }
 
-
 SolidFill::Vectors SolidFill::widestVectors() noexcept
 {
 #if ZELKOR_SOLID_FILL_AVX2
