@@ -4,7 +4,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 
 install_missing_packages
-configure_and_build
+# The plug-in, the render tool and the demo signal: no tests or benchmarks.
+configure_and_build_targets HighpassFilter_VST3 hpf-render hpf-demo-signal
 
 bundle="$build_dir/HighpassFilter_artefacts/Release/VST3/Highpass Filter.vst3"
 render="$build_dir/tools/render/hpf-render"

@@ -46,6 +46,13 @@ configure_and_build()
     cmake --build "$build_dir" -j2
 }
 
+# Configures the Release build folder and builds only the named targets.
+configure_and_build_targets()
+{
+    cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$build_dir" -j2 --target "$@"
+}
+
 # Runs a step and reports how long it took.
 timed()
 {
