@@ -10,7 +10,6 @@
 
 #include <array>
 #include <atomic>
-#include <optional>
 #include <vector>
 
 /** One instance of the LV2 plug-in: a FilterAudioProcessor driven through
