@@ -13,10 +13,16 @@ juce::PropertiesFile::Options StandaloneApp::settingsOptions()
     options.applicationName = "settings";
     options.filenameSuffix = ".xml";
     // An absolute folder: JUCE's Linux default would be a dot folder in home.
-    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile (HPF_APP_COMMAND)
-                             .getFullPathName();
+    options.folderName = configurationHome().getChildFile (HPF_APP_COMMAND).getFullPathName();
     return options;
+}
+
+// JUCE's userApplicationDataDirectory reads only ~/.config/user-dirs.dirs, not
+// the variable itself.
+juce::File StandaloneApp::configurationHome()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    return juce::File::isAbsolutePath (configured) ? juce::File (configured) : juce::File ("~/.config");
 }
 
 const juce::String StandaloneApp::getApplicationName()

@@ -25,6 +25,9 @@ public:
     static juce::PropertiesFile::Options settingsOptions();
 
 private:
+    /** $XDG_CONFIG_HOME where it is an absolute path, else ~/.config. */
+    static juce::File configurationHome();
+
     void saveState();
 
     juce::ApplicationProperties properties;

@@ -75,9 +75,13 @@ int JackProbe::process (jack_nframes_t numFrames, void* self)
     return 0;
 }
 
-bool JackProbe::waitForPort (const std::string& name, int timeLimitMs)
+bool JackProbe::waitForConnectedPort (const std::string& name, int timeLimitMs)
 {
-    return waitFor ([&] { return jack_port_by_name (client, name.c_str()) != nullptr; }, timeLimitMs);
+    return waitFor ([&] {
+        auto* port = jack_port_by_name (client, name.c_str());
+        return port != nullptr && jack_port_connected (port) > 0;
+    },
+                    timeLimitMs);
 }
 
 bool JackProbe::connect (const std::string& source, const std::string& destination)

@@ -16,7 +16,8 @@ public:
     JackProbe (std::vector<float> signal, int numRecordedFrames, int timeLimitMs);
     ~JackProbe();
 
-    bool waitForPort (const std::string& name, int timeLimitMs);
+    /** Waits until the port exists and is connected to another. */
+    bool waitForConnectedPort (const std::string& name, int timeLimitMs);
     bool connect (const std::string& source, const std::string& destination);
     std::string portName (bool output, int channel) const;
 

@@ -58,9 +58,11 @@ protected:
         jackd = std::make_unique<Subprocess> (std::vector<std::string> { "jackd", "--no-realtime", "-d", "dummy", "-r", std::to_string (sampleRate), "-p", "512", "-C", "2", "-P", "2" });
     }
 
+    // A server killed outright keeps its slot in JACK's shared registry, which
+    // has room for eight.
     void TearDown() override
     {
-        jackd.reset();
+        EXPECT_TRUE (jackd->interruptAndWait()) << "jackd did not stop cleanly";
         scratch.deleteRecursively();
     }
 
@@ -73,7 +75,8 @@ protected:
     static std::unique_ptr<Subprocess> startApp (JackProbe& probe)
     {
         auto app = std::make_unique<Subprocess> (std::vector<std::string> { HPF_STANDALONE_APP });
-        EXPECT_TRUE (probe.waitForPort ("Highpass Filter:out_2", timeLimitMs)) << "the app's JACK ports did not appear";
+        // Its device is open once the app has connected its ports.
+        EXPECT_TRUE (probe.waitForConnectedPort ("Highpass Filter:out_2", timeLimitMs)) << "the app's JACK ports did not appear";
         return app;
     }
 

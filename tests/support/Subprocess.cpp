@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -52,6 +53,8 @@ bool Subprocess::interruptAndWait (int timeLimitMs)
     }
 
     pid = -1;
+    if (WIFSIGNALED (status))
+        std::fprintf (stderr, "ended by signal %d\n", WTERMSIG (status));
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 } // namespace testsupport
