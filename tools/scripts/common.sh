@@ -21,7 +21,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev file lintian
-    jackd2 libjack-jackd2-dev x11-utils desktop-file-utils appstream lilv-utils python3
+    lv2-dev liblilv-dev lilv-utils sordi
+    jackd2 libjack-jackd2-dev x11-utils desktop-file-utils appstream python3
     clang-22 libclang-rt-22-dev llvm
 )
 
