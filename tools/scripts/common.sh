@@ -22,6 +22,7 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev file lintian
     lv2-dev liblilv-dev lilv-utils sordi
+    jackd2 libjack-jackd2-dev x11-utils desktop-file-utils appstream python3
     clang-22 libclang-rt-22-dev llvm
 )
 

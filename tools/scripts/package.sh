@@ -50,8 +50,9 @@ check_libraries_declared()
 libraries_named_in()
 {
     # JUCE names libXss only to switch the screen saver, which the plug-in
-    # never does.
-    strings -a "$@" | grep -E '^lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)*$' | grep -vxF libXss.so.1 | sort -u
+    # never does, and tries the development link libjack.so only where
+    # libjack.so.0 is missing.
+    strings -a "$@" | grep -E '^lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)*$' | grep -vxF -e libXss.so.1 -e libjack.so | sort -u
 }
 
 # The options listed by --help and by the manual page must be the same.
@@ -63,6 +64,85 @@ check_manual_page()
         echo "the manual page and --help list different options ('<' only in --help, '>' only in the page)" >&2
         return 1
     }
+}
+
+# Runs a command until it succeeds or the time limit passes; the limit only
+# bounds a failing wait.
+wait_until()
+{
+    local limit=$1 start=$SECONDS
+    shift
+    until "$@"; do
+        ((SECONDS - start < limit)) || return 1
+        sleep 0.1
+    done
+}
+
+# The desktop entry and the AppStream metadata as the desktop's tools read them.
+check_desktop_files()
+{
+    local root=$1
+    desktop-file-validate "$root"/usr/share/applications/*.desktop
+    appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+    local icon
+    icon=$(sed -n 's/^Icon=//p' "$root"/usr/share/applications/*.desktop)
+    [[ -f $root/usr/share/icons/hicolor/scalable/apps/$icon.svg ]] || {
+        echo "the desktop entry's icon $icon is not installed" >&2
+        return 1
+    }
+}
+
+# The LV2 bundles installed, as lilv finds them from the scratch root alone.
+check_installed_lv2()
+{
+    local root=$1 plugins
+    plugins=$(LV2_PATH="$root/usr/lib/lv2" lv2ls)
+    echo "LV2 plug-ins in the package: ${plugins:-none}"
+    [[ -n $plugins ]]
+}
+
+# Starts the installed app by name on a display of its own, with no JACK
+# server and no ALSA devices, as on a machine without a sound card; waits for
+# its window and stops it as Ctrl+C in a terminal does. A first start there
+# keeps the input muted and saves its settings on the way out.
+check_installed_app()
+{
+    local deb=$1 root=$2 scratch=$3 command=highpass-filter
+    local displays="$scratch/display" config="$scratch/config"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$displays" 2>/dev/null &
+    local server=$!
+    wait_until 30 test -s "$displays"
+    export DISPLAY=":$(head -n1 "$displays")"
+
+    XDG_CONFIG_HOME="$config" JACK_DEFAULT_SERVER="hpf-none-$$" ALSA_CONFIG_PATH=/dev/null \
+        PATH="$root/usr/bin:$PATH" LD_DEBUG=files LD_DEBUG_OUTPUT="$scratch/app-loader" \
+        "$command" &
+    local app=$!
+    local shown=0
+    wait_until 60 bash -c 'xwininfo -root -tree | grep -qF "\"Highpass Filter\""' && shown=1
+    kill -INT "$app"
+    local stopped=0
+    wait_until 30 bash -c "! kill -0 $app 2>/dev/null" && stopped=1
+    ((stopped)) || kill -KILL "$app"
+    local status=0
+    wait "$app" || status=$?
+    kill "$server"
+    wait "$server" || true
+
+    ((shown)) || { echo "the installed app showed no window" >&2; return 1; }
+    ((stopped && status == 0)) || { echo "the installed app did not quit cleanly (status $status)" >&2; return 1; }
+
+    local settings="$config/highpass-filter/settings.xml"
+    grep -qF '<VALUE name="shouldMuteInput" val="1"/>' "$settings" || {
+        echo "the first start without JACK did not keep the input muted in $settings" >&2
+        return 1
+    }
+    grep -qF '<VALUE name="filterState"' "$settings" || { echo "$settings holds no filter state" >&2; return 1; }
+
+    local named
+    mapfile -t named < <(sed -nE 's/.*file=([^ /]+) \[[0-9]+\];  dynamically loaded by .*/\1/p' "$scratch"/app-loader.* | sort -u)
+    check_libraries_declared "$deb" "opened by the app at run time" "${named[@]}"
+    echo "The installed app started, showed its window and quit, saving its settings."
 }
 
 test_debian_package()
@@ -96,8 +176,12 @@ test_debian_package()
     local bundle="$root/usr/lib/vst3/Highpass Filter.vst3"
     local library="$bundle/Contents/$(uname -m)-linux/Highpass Filter.so"
 
+    check_desktop_files "$root"
+    check_installed_lv2 "$root"
+    check_installed_app "$deb" "$root" "$scratch"
+
     local named
-    mapfile -t named < <(libraries_named_in "$tool" "$library")
+    mapfile -t named < <(libraries_named_in "$tool" "$library" "$root/usr/bin/highpass-filter")
     check_libraries_declared "$deb" "named in the binaries" "${named[@]}"
     check_manual_page "$tool" "$root/usr/share/man/man1/hpf-render.1.gz"
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+/** The standalone app: JUCE's standalone window around the plug-in, with its
+    settings in the user's configuration folder and the first start that
+    FirstStart prepares. */
+class StandaloneApp final : public juce::JUCEApplication
+{
+public:
+    StandaloneApp();
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    /** The settings file: $XDG_CONFIG_HOME/highpass-filter/settings.xml. */
+    static juce::PropertiesFile::Options settingsOptions();
+
+private:
+    /** $XDG_CONFIG_HOME where it is an absolute path, else ~/.config. */
+    static juce::File configurationHome();
+
+    void saveState();
+
+    juce::ApplicationProperties properties;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+};
