@@ -30,8 +30,7 @@ juce::Rectangle<int> designBoundsOf (const juce::String& componentId)
 juce::Image captureWhenDrawn (Lv2UiHost& host, const testsupport::WindowCapture& pictures)
 {
     juce::Image image;
-    host.idleUntil ([&]
-    {
+    host.idleUntil ([&] {
         image = pictures.capture();
         const auto area = image.getBounds();
         return area.getWidth() > 0
@@ -44,8 +43,7 @@ juce::Image captureWhenDrawn (Lv2UiHost& host, const testsupport::WindowCapture&
 bool changesIn (Lv2UiHost& host, const testsupport::WindowCapture& pictures, const juce::Image& before,
                 juce::Rectangle<int> area, const std::function<void()>& betweenIdles = {})
 {
-    return host.idleUntil ([&]
-    {
+    return host.idleUntil ([&] {
         if (betweenIdles)
             betweenIdles();
 
@@ -162,8 +160,7 @@ TEST_F (Lv2UiTest, SpectraComeFromThePluginInstanceWhereTheHostGivesAccessToIt)
         const auto silent = captureWhenDrawn (host, pictures);
         EXPECT_TRUE (host.instanceProcessor().analyserActive.load());
 
-        EXPECT_TRUE (changesIn (host, pictures, silent, display, [&]
-        {
+        EXPECT_TRUE (changesIn (host, pictures, silent, display, [&] {
             ++idlesToShowSpectra;
             host.run (noise, 1024);
         })) << "noise through the plug-in shows in the display";

@@ -34,17 +34,16 @@ struct Lv2UiHost::Parts
     LilvInstance* instance = nullptr;
 
     std::vector<std::string> uris;
-    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID
-    {
-        auto& known = static_cast<Parts*> (handle)->uris;
+    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID {
+                          auto& known = static_cast<Parts*> (handle)->uris;
 
-        for (size_t i = 0; i < known.size(); ++i)
-            if (known[i] == uri)
-                return (LV2_URID) i + 1;
+                          for (size_t i = 0; i < known.size(); ++i)
+                              if (known[i] == uri)
+                                  return (LV2_URID) i + 1;
 
-        known.emplace_back (uri);
-        return (LV2_URID) known.size();
-    } };
+                          known.emplace_back (uri);
+                          return (LV2_URID) known.size();
+                      } };
     LV2_Feature mapFeature { LV2_URID__map, &map };
 
     std::vector<float> controls;
@@ -128,8 +127,7 @@ Lv2UiHost::Lv2UiHost (Offer offer)
 
     if (chosen != nullptr)
     {
-        p.suil = suil_host_new ([] (SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
-        {
+        p.suil = suil_host_new ([] (SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
             auto& host = *static_cast<Lv2UiHost*> (controller);
 
             if (protocol == 0 && size == sizeof (float) && port < host.parts->controls.size())
@@ -141,19 +139,17 @@ Lv2UiHost::Lv2UiHost (Offer offer)
                                 nullptr, nullptr, nullptr);
 
         if (offer.touch)
-            suil_host_set_touch_func (p.suil, [] (SuilController controller, uint32_t port, bool grabbed)
-            {
+            suil_host_set_touch_func (p.suil, [] (SuilController controller, uint32_t port, bool grabbed) {
                 static_cast<Lv2UiHost*> (controller)->touches.push_back ({ port, grabbed });
             });
 
-        p.resize = { this, [] (LV2UI_Feature_Handle handle, int width, int height)
-        {
-            auto& host = *static_cast<Lv2UiHost*> (handle);
-            host.sizeRequests.push_back ({ width, height });
-            XResizeWindow (host.parts->display, host.parts->parent, (unsigned) width, (unsigned) height);
-            XSync (host.parts->display, False);
-            return 0;
-        } };
+        p.resize = { this, [] (LV2UI_Feature_Handle handle, int width, int height) {
+                        auto& host = *static_cast<Lv2UiHost*> (handle);
+                        host.sizeRequests.push_back ({ width, height });
+                        XResizeWindow (host.parts->display, host.parts->parent, (unsigned) width, (unsigned) height);
+                        XSync (host.parts->display, False);
+                        return 0;
+                    } };
 
         const LV2_Feature parentFeature { LV2_UI__parent, (void*) (uintptr_t) p.parent };
         const LV2_Feature resizeFeature { LV2_UI__resize, &p.resize };

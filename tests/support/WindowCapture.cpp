@@ -93,9 +93,7 @@ juce::Image WindowCapture::capture() const
         for (int x = 0; x < attributes.width; ++x)
         {
             const auto pixel = XGetPixel (xImage, x, y);
-            image.setPixelAt (x, y, juce::Colour (channel (pixel, xImage->red_mask),
-                                                  channel (pixel, xImage->green_mask),
-                                                  channel (pixel, xImage->blue_mask)));
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, xImage->red_mask), channel (pixel, xImage->green_mask), channel (pixel, xImage->blue_mask)));
         }
     }
 
