@@ -20,8 +20,7 @@ Lv2Ui::Lv2Ui (LV2UI_Write_Function write, LV2UI_Controller controller, const Hos
     else if (features.sampleRate.has_value())
         model.setRateAndBufferSizeDetails (*features.sampleRate, 0);
 
-    editor.reset (model.createEditorAndMakeActive());
-    editor->setOpaque (true);
+    editor.reset (model.createEditorIfNeeded());
     editor->addToDesktop (0, features.parent);
     editor->setVisible (true);
     editor->addComponentListener (this);

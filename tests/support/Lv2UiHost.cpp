@@ -106,6 +106,9 @@ Lv2UiHost::Lv2UiHost (Offer offer)
     lilv_node_free (inputClass);
     lilv_instance_activate (p.instance);
 
+    // Out of the way, so that no hover of an earlier case lights anything up.
+    XTestFakeMotionEvent (p.display, DefaultScreen (p.display), DisplayWidth (p.display, DefaultScreen (p.display)) - 1,
+                          DisplayHeight (p.display, DefaultScreen (p.display)) - 1, CurrentTime);
     p.parent = XCreateSimpleWindow (p.display, DefaultRootWindow (p.display), 0, 0, 640, 436, 0, 0, 0);
     XMapWindow (p.display, p.parent);
     XSync (p.display, False);
