@@ -21,6 +21,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev file lintian
+    lv2-dev liblilv-dev lilv-utils sordi
     clang-22 libclang-rt-22-dev llvm
 )
 
