@@ -22,7 +22,9 @@ set_target_properties(HighpassFilter_LV2UI PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON)
 # lv2ui_descriptor alone is seen; the UI's JUCE is its own, apart from the
 # plug-in's in the same process.
-target_link_options(HighpassFilter_LV2UI PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--no-undefined")
+target_link_options(HighpassFilter_LV2UI PRIVATE
+    "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/ui-exports.map" "LINKER:--no-undefined")
+set_property(TARGET HighpassFilter_LV2UI APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/ui-exports.map")
 hpf_allow_sanitizer_runtime_symbols(HighpassFilter_LV2UI)
 if(NOT HPF_SANITIZERS AND NOT HPF_BUILD_FUZZERS)
     target_link_options(HighpassFilter_LV2UI PRIVATE -Wl,-z,relro,-z,now)

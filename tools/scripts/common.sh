@@ -22,6 +22,7 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-liberation
     dpkg-dev file lintian
     lv2-dev liblilv-dev lilv-utils sordi
+    libsuil-dev libxtst-dev
     clang-22 libclang-rt-22-dev llvm
 )
 
