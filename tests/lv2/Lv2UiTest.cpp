@@ -156,14 +156,17 @@ TEST_F (Lv2UiTest, SpectraComeFromThePluginInstanceWhereTheHostGivesAccessToIt)
     {
         Lv2UiHost host ({});
         ASSERT_TRUE (host.hasUi());
-        testsupport::WindowCapture pictures (host.uiWindow());
-        const auto silent = captureWhenDrawn (host, pictures);
-        EXPECT_TRUE (host.instanceProcessor().analyserActive.load());
 
-        EXPECT_TRUE (changesIn (host, pictures, silent, display, [&] {
-            ++idlesToShowSpectra;
-            host.run (noise, 1024);
-        })) << "noise through the plug-in shows in the display";
+        {
+            testsupport::WindowCapture pictures (host.uiWindow());
+            const auto silent = captureWhenDrawn (host, pictures);
+            EXPECT_TRUE (host.instanceProcessor().analyserActive.load());
+
+            EXPECT_TRUE (changesIn (host, pictures, silent, display, [&] {
+                ++idlesToShowSpectra;
+                host.run (noise, 1024);
+            })) << "noise through the plug-in shows in the display";
+        }
 
         host.closeUi();
         EXPECT_FALSE (host.instanceProcessor().analyserActive.load()) << "a closed UI stops the capture";
