@@ -26,15 +26,21 @@ juce::Rectangle<int> designBoundsOf (const juce::String& componentId)
     return {};
 }
 
-/** The UI window's pixels once the editor has drawn its panel into it. */
+/** The UI window's pixels once the editor has drawn its panel into it and the
+    picture has settled: the same over ten idle calls in a row. */
 juce::Image captureWhenDrawn (Lv2UiHost& host, const testsupport::WindowCapture& pictures)
 {
-    juce::Image image;
+    juce::Image image, previous;
+    int unchanged = 0;
     host.idleUntil ([&] {
         image = pictures.capture();
         const auto area = image.getBounds();
-        return area.getWidth() > 0
-               && testsupport::countLike (image, area, zelkor::Palette::background, 2) > area.getWidth() * area.getHeight() / 4;
+        const auto drawn = area.getWidth() > 0
+                           && testsupport::countLike (image, area, zelkor::Palette::background, 2) > area.getWidth() * area.getHeight() / 4;
+        const auto same = drawn && previous.getBounds() == area && testsupport::countDifferences (image, previous, area) == 0;
+        unchanged = same ? unchanged + 1 : 0;
+        previous = image;
+        return unchanged >= 10;
     });
     return image;
 }
@@ -50,6 +56,27 @@ bool changesIn (Lv2UiHost& host, const testsupport::WindowCapture& pictures, con
         const auto now = pictures.capture();
         return now.getBounds() == before.getBounds() && testsupport::countDifferences (now, before, area) > 0;
     });
+}
+
+/** Pixels of the area that differ between the images by more than faint anti-aliasing does. */
+int clearDifferences (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    if (a.getBounds() != b.getBounds())
+        return area.getWidth() * area.getHeight();
+
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            count += std::abs (p.getRed() - q.getRed()) > 24 || std::abs (p.getGreen() - q.getGreen()) > 24
+                     || std::abs (p.getBlue() - q.getBlue()) > 24;
+        }
+    }
+
+    return count;
 }
 
 float noise (int)
@@ -142,7 +169,9 @@ TEST_F (Lv2UiTest, APortValueFromTheHostMovesTheKnobWithoutEchoingBack)
     EXPECT_TRUE (changesIn (host, pictures, atDefault, knob));
 
     host.portEvent ("cutoff", defaultValue);
-    EXPECT_TRUE (host.idleUntil ([&] { return testsupport::countDifferences (pictures.capture(), atDefault, knob) == 0; }))
+    // The value comes back through the port's float, which may leave the pointer's
+    // anti-aliasing a few levels off; a knob elsewhere differs by far more.
+    EXPECT_TRUE (host.idleUntil ([&] { return clearDifferences (pictures.capture(), atDefault, knob) == 0; }))
         << "back at the default, the knob looks as it did";
     EXPECT_TRUE (host.writes.empty());
     EXPECT_TRUE (host.touches.empty());
