@@ -4,15 +4,16 @@
 
 #include "BuildInfo.h"
 #include "Lv2Turtle.h"
+#include "Lv2UiTurtle.h"
 #include "PluginProcessor.h"
 
 #include <iostream>
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::cerr << "usage: " << argv[0] << " <bundle folder> <binary file name>\n";
+        std::cerr << "usage: " << argv[0] << " <bundle folder> <binary file name> <UI binary file name>\n";
         return 2;
     }
 
@@ -28,7 +29,8 @@ int main (int argc, char** argv)
         const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
         const auto written = bundle.createDirectory().wasOk()
                              && bundle.getChildFile ("manifest.ttl").replaceWithText (lv2turtle::manifest (plugin))
-                             && bundle.getChildFile (plugin.description).replaceWithText (lv2turtle::description (plugin, ports));
+                             && bundle.getChildFile (plugin.description).replaceWithText (lv2turtle::description (plugin, ports)
+                                                                                                   + lv2turtle::uiSection (plugin.uri, HPF_LV2_UI_URI, argv[3]));
 
         if (! written)
         {

@@ -38,15 +38,19 @@ struct WindowCapture::Connection
 };
 
 WindowCapture::WindowCapture (juce::Component& windowToCapture)
+    : WindowCapture (windowToCapture.getPeer() != nullptr ? (unsigned long) (juce::pointer_sized_uint) windowToCapture.getPeer()->getNativeHandle() : 0ul)
+{
+}
+
+WindowCapture::WindowCapture (unsigned long nativeWindow)
     : connection (std::make_unique<Connection>())
 {
-    auto* peer = windowToCapture.getPeer();
     auto* display = connection->display.get();
 
-    if (peer == nullptr || display == nullptr)
+    if (nativeWindow == 0 || display == nullptr)
         return;
 
-    connection->window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    connection->window = (::Window) nativeWindow;
     int eventBase = 0, errorBase = 0;
 
     if (XCompositeQueryExtension (display, &eventBase, &errorBase))
@@ -89,9 +93,7 @@ juce::Image WindowCapture::capture() const
         for (int x = 0; x < attributes.width; ++x)
         {
             const auto pixel = XGetPixel (xImage, x, y);
-            image.setPixelAt (x, y, juce::Colour (channel (pixel, xImage->red_mask),
-                                                  channel (pixel, xImage->green_mask),
-                                                  channel (pixel, xImage->blue_mask)));
+            image.setPixelAt (x, y, juce::Colour (channel (pixel, xImage->red_mask), channel (pixel, xImage->green_mask), channel (pixel, xImage->blue_mask)));
         }
     }
 

@@ -15,6 +15,8 @@ class WindowCapture
 {
 public:
     explicit WindowCapture (juce::Component& window);
+    /** The same for an X window of another client, such as a plug-in UI's own. */
+    explicit WindowCapture (unsigned long nativeWindow);
     ~WindowCapture();
 
     /** The window's current pixels, or a null image if it is not shown. */

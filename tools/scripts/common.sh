@@ -23,6 +23,7 @@ packages=(
     dpkg-dev file lintian
     lv2-dev liblilv-dev lilv-utils sordi
     jackd2 libjack-jackd2-dev x11-utils desktop-file-utils appstream python3
+    libsuil-dev libxtst-dev
     clang-22 libclang-rt-22-dev llvm
 )
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+/** Joins the UI's processor, which the editor draws from, to the running
+    plug-in instance when the host gives the UI access to it: the instance's
+    captured audio, sample rate and accent hue reach the editor, the editor's
+    wish for spectra reaches the audio thread, and the phase view is the
+    instance's, which its saved state keeps. Runs on the UI thread.
+*/
+class Lv2UiLiveLink
+{
+public:
+    Lv2UiLiveLink (FilterAudioProcessor& model, FilterAudioProcessor& instance);
+    ~Lv2UiLiveLink();
+
+    /** Brings each side up to date with what changed on the other since the last call. */
+    void sync();
+
+private:
+    void syncPhaseView();
+
+    FilterAudioProcessor& model;
+    FilterAudioProcessor& instance;
+    int agreedPhaseView;
+};

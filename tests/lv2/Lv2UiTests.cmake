@@ -1,0 +1,17 @@
+# The LV2 UI's tests host it through Debian's lilv and suil, as jalv and Ardour
+# do, and drive its window with the real pointer through the XTest extension.
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
+pkg_check_modules(SUIL REQUIRED IMPORTED_TARGET suil-0)
+find_package(X11 REQUIRED COMPONENTS Xtst)
+
+# Debian's lilv, suil and LV2 headers, before the framework's own copies.
+target_include_directories(HighpassFilterTests BEFORE PRIVATE ${LILV_INCLUDE_DIRS} ${SUIL_INCLUDE_DIRS})
+hpf_use_system_lv2_headers(HighpassFilterTests)
+target_include_directories(HighpassFilterTests PRIVATE "${PROJECT_SOURCE_DIR}/source/lv2")
+target_link_libraries(HighpassFilterTests PRIVATE PkgConfig::LILV PkgConfig::SUIL X11::Xtst)
+target_compile_definitions(HighpassFilterTests PRIVATE
+    HPF_LV2_BUNDLE="${HPF_LV2_PATH}/${HPF_LV2_BUNDLE_NAME}"
+    HPF_LV2_URI="${HPF_LV2_URI}")
+add_dependencies(HighpassFilterTests HighpassFilter_LV2)

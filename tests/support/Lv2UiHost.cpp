@@ -1,0 +1,332 @@
+#include "Lv2UiHost.h"
+
+#include "Lv2Instance.h"
+
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <thread>
+
+namespace testsupport
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int maxBlock = 512;
+
+std::string pathOf (const LilvNode* uri)
+{
+    auto* path = lilv_file_uri_parse (lilv_node_as_uri (uri), nullptr);
+    std::string result (path != nullptr ? path : "");
+    lilv_free (path);
+    return result;
+}
+} // namespace
+
+struct Lv2UiHost::Parts
+{
+    LilvWorld* world = lilv_world_new();
+    const LilvPlugin* plugin = nullptr;
+    LilvInstance* instance = nullptr;
+
+    std::vector<std::string> uris;
+    LV2_URID_Map map { this, [] (LV2_URID_Map_Handle handle, const char* uri) -> LV2_URID {
+                          auto& known = static_cast<Parts*> (handle)->uris;
+
+                          for (size_t i = 0; i < known.size(); ++i)
+                              if (known[i] == uri)
+                                  return (LV2_URID) i + 1;
+
+                          known.emplace_back (uri);
+                          return (LV2_URID) known.size();
+                      } };
+    LV2_Feature mapFeature { LV2_URID__map, &map };
+
+    std::vector<float> controls;
+    std::vector<std::vector<float>> audio;
+    std::vector<uint32_t> audioInputs, audioOutputs, controlPorts;
+
+    Display* display = XOpenDisplay (nullptr);
+    ::Window parent = 0;
+    SuilHost* suil = nullptr;
+    LV2UI_Resize resize {};
+};
+
+Lv2UiHost::Lv2UiHost (Offer offer)
+    : parts (std::make_unique<Parts>())
+{
+    auto& p = *parts;
+    auto* bundle = lilv_new_file_uri (p.world, nullptr, HPF_LV2_BUNDLE "/");
+    lilv_world_load_bundle (p.world, bundle);
+    lilv_node_free (bundle);
+
+    auto* pluginUri = lilv_new_uri (p.world, HPF_LV2_URI);
+    p.plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (p.world), pluginUri);
+    lilv_node_free (pluginUri);
+
+    if (p.plugin == nullptr || p.display == nullptr)
+        return;
+
+    const LV2_Feature* dspFeatures[] { &p.mapFeature, nullptr };
+    p.instance = lilv_plugin_instantiate (p.plugin, sampleRate, dspFeatures);
+
+    if (p.instance == nullptr)
+        return;
+
+    const auto numPorts = lilv_plugin_get_num_ports (p.plugin);
+    std::vector<float> minimums (numPorts), maximums (numPorts), defaults (numPorts);
+    lilv_plugin_get_port_ranges_float (p.plugin, minimums.data(), maximums.data(), defaults.data());
+    p.controls = defaults;
+    p.audio.assign (numPorts, std::vector<float> (maxBlock));
+
+    auto* audioClass = lilv_new_uri (p.world, LV2_CORE__AudioPort);
+    auto* inputClass = lilv_new_uri (p.world, LV2_CORE__InputPort);
+
+    for (uint32_t i = 0; i < numPorts; ++i)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (p.plugin, i);
+
+        if (lilv_port_is_a (p.plugin, port, audioClass))
+        {
+            (lilv_port_is_a (p.plugin, port, inputClass) ? p.audioInputs : p.audioOutputs).push_back (i);
+            lilv_instance_connect_port (p.instance, i, p.audio[i].data());
+        }
+        else
+        {
+            p.controlPorts.push_back (i);
+            lilv_instance_connect_port (p.instance, i, &p.controls[i]);
+        }
+    }
+
+    lilv_node_free (audioClass);
+    lilv_node_free (inputClass);
+    lilv_instance_activate (p.instance);
+
+    // Out of the way, so that no hover of an earlier case lights anything up.
+    XTestFakeMotionEvent (p.display, DefaultScreen (p.display), DisplayWidth (p.display, DefaultScreen (p.display)) - 1,
+                          DisplayHeight (p.display, DefaultScreen (p.display)) - 1, CurrentTime);
+    p.parent = XCreateSimpleWindow (p.display, DefaultRootWindow (p.display), 0, 0, 640, 436, 0, 0, 0);
+    XMapWindow (p.display, p.parent);
+    XSync (p.display, False);
+
+    // The UI the way jalv picks one: the first that suil can show in an X11 window.
+    auto* hostType = lilv_new_uri (p.world, LV2_UI__X11UI);
+    auto* uis = lilv_plugin_get_uis (p.plugin);
+    const LilvUI* chosen = nullptr;
+    const LilvNode* uiType = nullptr;
+
+    LILV_FOREACH (uis, i, uis)
+    {
+        if (lilv_ui_is_supported (lilv_uis_get (uis, i), suil_ui_supported, hostType, &uiType))
+        {
+            chosen = lilv_uis_get (uis, i);
+            break;
+        }
+    }
+
+    if (chosen != nullptr)
+    {
+        p.suil = suil_host_new ([] (SuilController controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
+            auto& host = *static_cast<Lv2UiHost*> (controller);
+
+            if (protocol == 0 && size == sizeof (float) && port < host.parts->controls.size())
+            {
+                host.parts->controls[port] = *static_cast<const float*> (buffer);
+                host.writes.push_back ({ port, host.parts->controls[port] });
+            }
+        },
+                                nullptr, nullptr, nullptr);
+
+        if (offer.touch)
+            suil_host_set_touch_func (p.suil, [] (SuilController controller, uint32_t port, bool grabbed) {
+                static_cast<Lv2UiHost*> (controller)->touches.push_back ({ port, grabbed });
+            });
+
+        p.resize = { this, [] (LV2UI_Feature_Handle handle, int width, int height) {
+                        auto& host = *static_cast<Lv2UiHost*> (handle);
+                        host.sizeRequests.push_back ({ width, height });
+                        XResizeWindow (host.parts->display, host.parts->parent, (unsigned) width, (unsigned) height);
+                        XSync (host.parts->display, False);
+                        return 0;
+                    } };
+
+        const LV2_Feature parentFeature { LV2_UI__parent, (void*) (uintptr_t) p.parent };
+        const LV2_Feature resizeFeature { LV2_UI__resize, &p.resize };
+        const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (p.instance) };
+        std::vector<const LV2_Feature*> features { &p.mapFeature, &parentFeature };
+
+        if (offer.resize)
+            features.push_back (&resizeFeature);
+
+        if (offer.instanceAccess)
+            features.push_back (&instanceFeature);
+
+        features.push_back (nullptr);
+
+        ui = suil_instance_new (p.suil, this, LV2_UI__X11UI, HPF_LV2_URI,
+                                lilv_node_as_uri (lilv_ui_get_uri (chosen)), lilv_node_as_uri (uiType),
+                                pathOf (lilv_ui_get_bundle_uri (chosen)).c_str(),
+                                pathOf (lilv_ui_get_binary_uri (chosen)).c_str(), features.data());
+    }
+
+    lilv_uis_free (uis);
+    lilv_node_free (hostType);
+
+    // Hosts send every control port's value to a new UI.
+    if (ui != nullptr)
+        for (auto port : p.controlPorts)
+            suil_instance_port_event (ui, port, sizeof (float), 0, &p.controls[port]);
+}
+
+Lv2UiHost::~Lv2UiHost()
+{
+    auto& p = *parts;
+    closeUi();
+
+    if (p.suil != nullptr)
+        suil_host_free (p.suil);
+
+    if (p.instance != nullptr)
+    {
+        lilv_instance_deactivate (p.instance);
+        lilv_instance_free (p.instance);
+    }
+
+    if (p.parent != 0)
+        XDestroyWindow (p.display, p.parent);
+
+    if (p.display != nullptr)
+        XCloseDisplay (p.display);
+
+    lilv_world_free (p.world);
+}
+
+uint32_t Lv2UiHost::portIndex (const char* symbol) const
+{
+    auto* node = lilv_new_string (parts->world, symbol);
+    const auto* port = lilv_plugin_get_port_by_symbol (parts->plugin, node);
+    lilv_node_free (node);
+    return port != nullptr ? lilv_port_get_index (parts->plugin, port) : UINT32_MAX;
+}
+
+float Lv2UiHost::portValue (const char* symbol) const
+{
+    return parts->controls[portIndex (symbol)];
+}
+
+void Lv2UiHost::portRange (const char* symbol, float& minimum, float& maximum) const
+{
+    LilvNode *defaultValue = nullptr, *low = nullptr, *high = nullptr;
+    lilv_port_get_range (parts->plugin, lilv_plugin_get_port_by_index (parts->plugin, portIndex (symbol)), &defaultValue, &low, &high);
+    minimum = lilv_node_as_float (low);
+    maximum = lilv_node_as_float (high);
+    lilv_node_free (defaultValue);
+    lilv_node_free (low);
+    lilv_node_free (high);
+}
+
+void Lv2UiHost::portEvent (const char* symbol, float value)
+{
+    const auto index = portIndex (symbol);
+    parts->controls[index] = value;
+    suil_instance_port_event (ui, index, sizeof (float), 0, &value);
+}
+
+void Lv2UiHost::run (const std::function<float (int)>& signal, int numSamples)
+{
+    auto& p = *parts;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto count = std::min (maxBlock, numSamples - done);
+
+        for (auto input : p.audioInputs)
+            for (int i = 0; i < count; ++i)
+                p.audio[input][(size_t) i] = signal (done + i);
+
+        lilv_instance_run (p.instance, (uint32_t) count);
+        done += count;
+    }
+}
+
+void Lv2UiHost::idle()
+{
+    if (ui == nullptr)
+        return;
+
+    if (const auto* idleInterface = static_cast<const LV2UI_Idle_Interface*> (suil_instance_extension_data (ui, LV2_UI__idleInterface)))
+        idleInterface->idle (suil_instance_get_handle (ui));
+}
+
+bool Lv2UiHost::idleUntil (const std::function<bool()>& condition, int timeLimitMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeLimitMs;
+
+    for (;;)
+    {
+        idle();
+
+        if (condition())
+            return true;
+
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+void Lv2UiHost::resizeUi (int width, int height)
+{
+    if (const auto* resize = static_cast<const LV2UI_Resize*> (suil_instance_extension_data (ui, LV2_UI__resize)))
+        resize->ui_resize (suil_instance_get_handle (ui), width, height);
+}
+
+unsigned long Lv2UiHost::uiWindow() const
+{
+    return ui != nullptr ? (unsigned long) (uintptr_t) suil_instance_get_widget (ui) : 0;
+}
+
+juce::Rectangle<int> Lv2UiHost::uiWindowBounds() const
+{
+    XWindowAttributes attributes {};
+
+    if (uiWindow() == 0 || XGetWindowAttributes (parts->display, uiWindow(), &attributes) == 0)
+        return {};
+
+    return { attributes.x, attributes.y, attributes.width, attributes.height };
+}
+
+FilterAudioProcessor& Lv2UiHost::instanceProcessor() const
+{
+    return static_cast<Lv2Instance*> (lilv_instance_get_handle (parts->instance))->getProcessor();
+}
+
+void Lv2UiHost::pointerTo (juce::Point<int> position)
+{
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    auto* display = parts->display;
+    XTranslateCoordinates (display, uiWindow(), DefaultRootWindow (display), position.x, position.y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent (display, DefaultScreen (display), rootX, rootY, CurrentTime);
+    XSync (display, False);
+}
+
+void Lv2UiHost::pointerButton (bool down)
+{
+    XTestFakeButtonEvent (parts->display, 1, down ? True : False, CurrentTime);
+    XSync (parts->display, False);
+}
+
+void Lv2UiHost::closeUi()
+{
+    if (ui != nullptr)
+        suil_instance_free (ui);
+
+    ui = nullptr;
+}
+} // namespace testsupport
