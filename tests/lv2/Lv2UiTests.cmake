@@ -1,6 +1,8 @@
 # The LV2 UI's tests host it through Debian's lilv and suil, as jalv and Ardour
 # do, and drive its window with the real pointer through the XTest extension.
 
+target_sources(HighpassFilterTests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/Lv2UiTest.cpp")
+
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
 pkg_check_modules(SUIL REQUIRED IMPORTED_TARGET suil-0)
