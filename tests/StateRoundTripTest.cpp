@@ -200,37 +200,47 @@ private:
         }
     }
 
-    /** One character of a value as the text spells it: raw, as a named or a
-        numeric reference, from ASCII, Latin, CJK, beyond the BMP or control. */
-    juce::String character()
+    /** One character of a value as the text spells it between the given
+        quotes: raw, as a named or a numeric reference, from ASCII, Latin, CJK,
+        beyond the BMP or control. */
+    juce::String character (juce::juce_wchar quote)
     {
-        static const juce::juce_wchar pool[] { 'a', 'Z', '7', ' ', '\'', '/', '=', 0xe9, 0x3042, 0x1d11e, 0xfffd };
+        static const juce::juce_wchar pool[] { 'a', 'Z', '7', ' ', '\'', '"', '/', '=', 0xe9, 0x3042, 0x1d11e, 0xfffd };
+        const auto raw = pool[random.nextInt ((int) std::size (pool))];
 
         switch (random.nextInt (8))
         {
             case 0: return pick ({ "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", ">" });
             case 1: return pick ({ "&#9;", "&#10;", "&#13;", "&#x85;", "\t", "\n", "\r\n" });
-            case 2: return "&#" + juce::String ((int) pool[random.nextInt ((int) std::size (pool))]) + ";";
-            default: return juce::String::charToString (pool[random.nextInt ((int) std::size (pool))]);
+            case 2: return "&#" + juce::String ((int) raw) + ";";
+            default: return raw == quote ? juce::String (quote == '"' ? "&quot;" : "&apos;") : juce::String::charToString (raw);
         }
     }
 
-    /** Mostly short, now and then long enough to fill the text. */
-    juce::String value()
+    /** Mostly short, now and then, once a state, long enough to fill the text. */
+    juce::String value (juce::juce_wchar quote)
     {
-        const auto length = random.nextInt (10) != 0 ? random.nextInt (12) : random.nextInt (90000);
-        juce::String text;
-        text.preallocateBytes ((size_t) length * 4);
+        const auto isLong = ! longValueUsed && random.nextInt (10) == 0;
+        longValueUsed = longValueUsed || isLong;
+        const auto length = isLong ? random.nextInt (90000) : random.nextInt (12);
+        juce::MemoryOutputStream text;
 
         for (int i = 0; i < length; ++i)
-            text << character();
+            text << character (quote);
 
-        return text;
+        return text.toUTF8();
     }
 
     juce::String attribute (const juce::String& name, const juce::String& text)
     {
-        return " " + name + (random.nextBool() ? "=\"" + text.replace ("\"", "&quot;") + "\"" : "='" + text.replace ("'", "&apos;") + "'");
+        return " " + name + "=\"" + text + "\"";
+    }
+
+    juce::String unknownAttribute (const juce::String& name)
+    {
+        const auto quote = random.nextBool() ? juce::juce_wchar ('"') : juce::juce_wchar ('\'');
+        const auto q = juce::String::charToString (quote);
+        return " " + name + "=" + q + value (quote) + q;
     }
 
     juce::String unknownAttributes (int number)
@@ -238,7 +248,7 @@ private:
         juce::String text;
 
         for (int i = 0; i < number; ++i)
-            text << attribute ("u" + juce::String (i), value());
+            text << unknownAttribute ("u" + juce::String (i));
 
         return text;
     }
@@ -289,6 +299,7 @@ private:
     }
 
     juce::Random random;
+    bool longValueUsed = false;
 };
 
 /** The save of an instance after a load, and again after the user moved
