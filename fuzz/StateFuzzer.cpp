@@ -1,12 +1,15 @@
 // Restores arbitrary bytes as saved state. Whatever the input, the processor
-// must go on producing finite audio, and what it then saves must load back into
-// a fresh instance and save again to the same bytes.
+// must go on producing finite audio; what it then saves must be read again,
+// load into a fresh instance with the same values in force and save again to
+// the same bytes; and so must a later save, after every value it rewrites moved.
 
 #include "FuzzEnvironment.h"
 #include "PluginProcessor.h"
+#include "StateText.h"
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -42,6 +45,38 @@ juce::MemoryBlock saveState (FilterAudioProcessor& processor)
     processor.getStateInformation (block);
     return block;
 }
+
+/** What the instance plays and shows. */
+std::vector<float> valuesInForce (FilterAudioProcessor& processor)
+{
+    std::vector<float> values { processor.accentHue.load(), (float) processor.phaseView.load() };
+
+    for (auto* parameter : processor.getParameters())
+        values.push_back (processor.parameters.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID())->load());
+
+    return values;
+}
+
+void requireSaveLoadsAsItWas (FilterAudioProcessor& original)
+{
+    const auto saved = saveState (original);
+    fuzzing::require (readStateTree (saved.getData(), (int) saved.getSize(), "PARAMETERS").isValid(),
+                      "a saved state is refused by the reader");
+
+    FilterAudioProcessor reloaded;
+    reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+    fuzzing::require (valuesInForce (reloaded) == valuesInForce (original), "a saved state loads to other values");
+    fuzzing::require (saveState (reloaded) == saved, "a saved state does not load back to the same state");
+}
+
+/** Moves everything that a later save writes afresh. */
+void moveEveryValue (FilterAudioProcessor& processor)
+{
+    processor.phaseView = (processor.phaseView.load() + 1) % 3;
+
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (1.0f / 3.0f);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -60,11 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     restored.setStateInformation (data, (int) size);
     fuzzing::require (processesFiniteAudio (restored), "non-finite audio after a restore");
 
-    const auto saved = saveState (restored);
-
-    FilterAudioProcessor reloaded;
-    reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
-    fuzzing::require (saveState (reloaded) == saved, "a saved state does not load back to the same state");
+    requireSaveLoadsAsItWas (restored);
+    moveEveryValue (restored);
+    requireSaveLoadsAsItWas (restored);
 
     return 0;
 }

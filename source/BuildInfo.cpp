@@ -1,5 +1,6 @@
 #include "BuildInfo.h"
 
+#include <expat.h>
 #include <pluginterfaces/vst/vsttypes.h>
 
 namespace buildinfo
@@ -16,6 +17,10 @@ juce::StringArray dependencies()
     // The SDK names itself "VST 3.x.y".
     const auto sdkVersion = juce::String (kVstVersionString).fromFirstOccurrenceOf (" ", false, false);
 
-    return { "JUCE " + juceVersion, "Steinberg VST3 SDK " + sdkVersion };
+    // The version of the library linked in, which may differ from its header's.
+    const auto expat = XML_ExpatVersionInfo();
+    const auto expatVersion = juce::String (expat.major) + "." + juce::String (expat.minor) + "." + juce::String (expat.micro);
+
+    return { "JUCE " + juceVersion, "Steinberg VST3 SDK " + sdkVersion, "Expat " + expatVersion };
 }
 } // namespace buildinfo

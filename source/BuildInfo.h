@@ -9,6 +9,7 @@ namespace buildinfo
 /** The product page, set by the build's HPF_PRODUCT_URL cache variable. */
 juce::String productUrl();
 
-/** "JUCE <version>" and "Steinberg VST3 SDK <version>" of the code actually built in. */
+/** "JUCE <version>", "Steinberg VST3 SDK <version>" and "Expat <version>" of
+    the code actually built in. */
 juce::StringArray dependencies();
 } // namespace buildinfo

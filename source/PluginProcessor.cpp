@@ -174,6 +174,21 @@ void keepOneChildPerParameterWithItsValue (juce::ValueTree& state, juce::AudioPr
             kept.setProperty (valueId, value->load(), nullptr);
     }
 }
+
+// The places a load or a save fills: what the state keeps of the rest must
+// leave room for them.
+statetext::KnownContent knownContent (juce::AudioProcessorValueTreeState& parameters)
+{
+    statetext::KnownContent known { { zelkor::InstanceAccent::propertyId, stateVersionId, FilterAudioProcessor::phaseViewPropertyId },
+                                    {},
+                                    idId,
+                                    valueId };
+
+    for (auto* parameter : parameters.processor.getParameters())
+        known.parameterIds.add (dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID());
+
+    return known;
+}
 } // namespace
 
 FilterAudioProcessor::FilterAudioProcessor()
@@ -292,22 +307,15 @@ void FilterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void FilterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readStateXml (data, sizeInBytes);
+    // A root spelt in another case is taken, and saved again as ours.
+    auto state = readStateTree (data, sizeInBytes, stateType);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+    if (! state.isValid())
         return;
 
-    // A root spelt in another case is taken, and saved again as ours.
-    xml->setTagName (stateType);
-    auto state = juce::ValueTree::fromXml (*xml);
-
+    // A state without a hue keeps the one in force, whatever text that came from.
     if (! state.hasProperty (zelkor::InstanceAccent::propertyId))
-    {
-        const auto currentHue = parameters.state.getProperty (zelkor::InstanceAccent::propertyId);
-        state.setProperty (zelkor::InstanceAccent::propertyId,
-                           currentHue.isVoid() ? juce::var ((double) zelkor::InstanceAccent::randomHue()) : currentHue,
-                           nullptr);
-    }
+        state.setProperty (zelkor::InstanceAccent::propertyId, (double) accentHue.load(), nullptr);
 
     accentHue = clampedHue (state);
     state.setProperty (stateVersionId, 1, nullptr);
@@ -321,6 +329,7 @@ void FilterAudioProcessor::setStateInformation (const void* data, int sizeInByte
         state.appendChild (juce::ValueTree (paramTag, { { idId, bypassParameter->getParameterID() } }), nullptr);
 
     keepUnmentionedParameters (state, parameters);
+    statetext::keepSavesWithinLimits (state, knownContent (parameters));
     const auto values = storedValues (state, parameters);
     parameters.replaceState (state);
     putStoredValuesInForceExactly (parameters, values);

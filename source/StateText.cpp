@@ -1,7 +1,12 @@
 #include "StateText.h"
 
+#include <expat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -9,405 +14,274 @@ namespace
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" little-endian
 constexpr int headerSize = 8;
 
-/** Strict UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF,
-    no sequence cut short by the end of the text. */
-bool isValidUtf8 (const unsigned char* text, size_t length)
+/** Builds the value tree while expat reads the text: each element becomes a
+    node when it opens, through the framework's own conversion of an element
+    without children, and is appended to the node that is open around it. */
+class TreeBuilder
 {
-    size_t i = 0;
-
-    while (i < length)
+public:
+    explicit TreeBuilder (const juce::Identifier& type) : rootType (type)
     {
-        const auto lead = text[i];
+        if (parser == nullptr)
+            return;
 
-        if (lead < 0x80)
+        XML_SetUserData (parser.get(), this);
+        XML_SetElementHandler (parser.get(), openElement, closeElement);
+        // Entities declared in a document type would be expanded into text.
+        XML_SetStartDoctypeDeclHandler (parser.get(), refuseDocumentType);
+    }
+
+    juce::ValueTree read (const char* text, size_t length)
+    {
+        if (parser == nullptr || XML_Parse (parser.get(), text, (int) length, XML_TRUE) != XML_STATUS_OK)
+            return {};
+
+        return root;
+    }
+
+private:
+    static void XMLCALL openElement (void* self, const XML_Char* name, const XML_Char** attributes)
+    {
+        static_cast<TreeBuilder*> (self)->open (name, attributes);
+    }
+
+    static void XMLCALL closeElement (void* self, const XML_Char*)
+    {
+        auto& builder = *static_cast<TreeBuilder*> (self);
+
+        if (! builder.refused)
+            builder.openNodes.pop_back();
+    }
+
+    static void XMLCALL refuseDocumentType (void* self, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        static_cast<TreeBuilder*> (self)->refuse();
+    }
+
+    void open (const XML_Char* name, const XML_Char** attributes)
+    {
+        if (refused)
+            return;
+
+        size_t numAttributes = 0;
+
+        while (attributes[2 * numAttributes] != nullptr)
+            ++numAttributes;
+
+        const auto tagName = juce::String::fromUTF8 (name);
+        const auto isRoot = openNodes.empty();
+
+        if ((int) openNodes.size() >= statetext::maxDepth || numAttributes > (size_t) statetext::maxAttributes
+            || (isRoot && ! tagName.equalsIgnoreCase (rootType.toString())))
         {
-            ++i;
-            continue;
+            refuse();
+            return;
         }
 
-        size_t extra = 0;
-        juce::uint32 codePoint = 0, minimum = 0;
+        juce::XmlElement element (isRoot ? rootType.toString() : tagName);
 
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; minimum = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; minimum = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; minimum = 0x10000; }
-        else                            return false;
+        for (size_t i = 0; i < numAttributes; ++i)
+            element.setAttribute (juce::String::fromUTF8 (attributes[2 * i]), juce::String::fromUTF8 (attributes[2 * i + 1]));
 
-        if (length - i <= extra)
-            return false;
+        const auto node = juce::ValueTree::fromXml (element);
 
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            const auto continuation = text[i + k];
+        if (isRoot)
+            root = node;
+        else
+            openNodes.back().appendChild (node, nullptr);
 
-            if ((continuation & 0xc0) != 0x80)
-                return false;
-
-            codePoint = (codePoint << 6) | (continuation & 0x3fu);
-        }
-
-        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-
-        i += extra + 1;
+        openNodes.push_back (node);
     }
 
-    return true;
-}
-
-bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
-{
-    auto rest = text.trimStart();
-
-    if (rest.startsWith ("<?xml"))
-        rest = rest.fromFirstOccurrenceOf ("?>", false, false);
-
-    return rest.contains ("<?");
-}
-
-/** True when the last character reference ("&#...") is never closed by ';'.
-    The framework's reader steps over the character that ends an unclosed
-    hexadecimal reference, and past the end when that is the terminator. */
-bool hasUnclosedCharacterReference (const juce::String& text)
-{
-    const auto lastReference = text.lastIndexOf ("&#");
-    return lastReference >= 0 && text.indexOfChar (lastReference, ';') < 0;
-}
-
-// Not well-formed XML, though the framework's reader takes it: the value tree
-// would keep the first of the two and the saved state the last. Sorted rather
-// than compared in pairs, so that an element with thousands of attributes costs
-// no more than reading them.
-bool hasRepeatedAttribute (const juce::XmlElement& element)
-{
-    std::vector<juce::String> names;
-    names.reserve ((size_t) element.getNumAttributes());
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.push_back (element.getAttributeName (i));
-
-    std::sort (names.begin(), names.end());
-
-    if (std::adjacent_find (names.begin(), names.end()) != names.end())
-        return true;
-
-    for (const auto* child : element.getChildIterator())
-        if (hasRepeatedAttribute (*child))
-            return true;
-
-    return false;
-}
-
-//==============================================================================
-/** A read position in the text, which holds no zero byte. */
-struct Cursor
-{
-    const unsigned char* p;
-    const unsigned char* end;
-
-    bool atEnd() const { return p >= end; }
-
-    unsigned char peek (size_t offset = 0) const { return (size_t) (end - p) > offset ? p[offset] : 0; }
-
-    bool startsWith (const char* token) const
+    void refuse()
     {
-        const auto length = std::strlen (token);
-        return (size_t) (end - p) >= length && std::memcmp (p, token, length) == 0;
+        refused = true;
+        XML_StopParser (parser.get(), XML_FALSE);
     }
 
-    bool startsWithIgnoringCase (const char* token) const
-    {
-        const auto length = std::strlen (token);
-
-        if ((size_t) (end - p) < length)
-            return false;
-
-        for (size_t i = 0; i < length; ++i)
-            if ((p[i] >= 'A' && p[i] <= 'Z' ? p[i] + ('a' - 'A') : p[i]) != token[i])
-                return false;
-
-        return true;
-    }
-
-    /** Moves past the next occurrence of the token; false when there is none. */
-    bool skipPast (const char* token)
-    {
-        const auto length = std::strlen (token);
-        const auto* found = std::search (p, end, token, token + length);
-
-        if (found == end)
-            return false;
-
-        p = found + length;
-        return true;
-    }
-
-    /** Steps over white space, comments and processing instructions, as the
-        reader does between tokens; false when the text ends on the way. Only
-        ASCII counts as white space here: the reader's test for the rest
-        depends on the locale, so the callers refuse other bytes where it matters. */
-    bool skipSpace()
-    {
-        for (;;)
-        {
-            while (! atEnd() && (*p == ' ' || (*p >= 9 && *p <= 13)))
-                ++p;
-
-            if (startsWith ("<!--"))
-            {
-                p += 4;
-
-                if (! skipPast ("-->"))
-                    return false;
-            }
-            else if (startsWith ("<?"))
-            {
-                p += 2;
-
-                if (! skipPast ("?>"))
-                    return false;
-            }
-            else
-            {
-                return ! atEnd();
-            }
-        }
-    }
+    // The encoding given here overrides any that the text declares.
+    std::unique_ptr<XML_ParserStruct, decltype (&XML_ParserFree)> parser { XML_ParserCreate ("UTF-8"), XML_ParserFree };
+    const juce::Identifier rootType;
+    std::vector<juce::ValueTree> openNodes;
+    juce::ValueTree root;
+    bool refused = false;
 };
 
-bool isDigit (unsigned char c)
+//==============================================================================
+/** Bytes of the text that a save writes for the tree, declaration included. */
+size_t savedSize (const juce::ValueTree& tree)
 {
-    return c >= '0' && c <= '9';
+    return tree.createXml()->toString (juce::XmlElement::TextFormat().singleLine()).getNumBytesAsUTF8();
 }
 
-/** The reader's name characters below 128; the rest depend on the locale. */
-bool isNameCharacter (unsigned char c)
+/** Bytes a save writes for the tree as a child. */
+size_t savedChildSize (const juce::ValueTree& tree)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    return tree.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).getNumBytesAsUTF8();
 }
 
-/** Steps over a reference starting at '&'. Only the five named entities and
-    character references closed by ';' pass: the reader reads an unclosed one
-    on through whatever follows, tags included, and reads a reference to any
-    other name that starts with '<' as elements. */
-bool skipReference (Cursor& text)
+/** Bytes a save writes for one property, with the space before it. */
+size_t savedPropertySize (const juce::Identifier& name, const juce::var& value)
 {
-    ++text.p;
+    return savedChildSize (juce::ValueTree ("a", { { name, value } })) - std::strlen ("<a/>");
+}
 
-    for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+juce::ValueTree lastChildWithId (const juce::ValueTree& state, const juce::Identifier& idProperty, const juce::String& id)
+{
+    for (auto i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild (i).getProperty (idProperty).toString() == id)
+            return state.getChild (i);
+
+    return {};
+}
+
+/** The children that hold the parameters, as the parameter tree picks them. */
+std::vector<juce::ValueTree> parameterChildren (const juce::ValueTree& state, const statetext::KnownContent& known)
+{
+    std::vector<juce::ValueTree> children;
+
+    for (const auto& id : known.parameterIds)
+        if (const auto child = lastChildWithId (state, known.idProperty, id); child.isValid())
+            children.push_back (child);
+
+    return children;
+}
+
+/** The state as a later save could write it at the most: every known place
+    filled with a number of the longest text, unless it holds longer text that
+    a save keeps. A parameter's value is always rewritten. */
+juce::ValueTree largestSave (const juce::ValueTree& state, const statetext::KnownContent& known)
+{
+    auto copy = state.createCopy();
+    const juce::var longestNumber (juce::String::repeatedString ("0", statetext::longestNumberText));
+
+    for (const auto& name : known.rootProperties)
+        if (! copy.hasProperty (name) || savedPropertySize (name, copy[name]) < savedPropertySize (name, longestNumber))
+            copy.setProperty (name, longestNumber, nullptr);
+
+    for (auto child : parameterChildren (copy, known))
+        child.setProperty (known.valueProperty, longestNumber, nullptr);
+
+    return copy;
+}
+
+/** Removes the last property that is not a known one; its bytes in a save, or
+    nothing when there is none. */
+std::optional<size_t> dropLastUnknownProperty (juce::ValueTree& tree, const juce::Array<juce::Identifier>& known)
+{
+    for (auto i = tree.getNumProperties(); --i >= 0;)
     {
-        if (text.startsWithIgnoringCase (name))
+        const auto name = tree.getPropertyName (i);
+
+        if (! known.contains (name))
         {
-            text.p += std::strlen (name);
-            return true;
+            const auto bytes = savedPropertySize (name, tree[name]);
+            tree.removeProperty (name, nullptr);
+            return bytes;
         }
     }
 
-    if (text.peek() != '#')
-        return false;
-
-    ++text.p;
-    const auto hex = text.peek() == 'x' || text.peek() == 'X';
-
-    if (hex)
-        ++text.p;
-
-    // The reader's own limits on the number of digits.
-    const size_t maxDigits = hex ? 8 : 12;
-    size_t digits = 0;
-
-    while (digits <= maxDigits && (hex ? juce::CharacterFunctions::getHexDigitValue (text.peek()) >= 0
-                                       : isDigit (text.peek())))
-    {
-        ++text.p;
-        ++digits;
-    }
-
-    if (digits == 0 || digits > maxDigits || text.peek() != ';')
-        return false;
-
-    ++text.p;
-    return true;
+    return {};
 }
 
-/** True when the framework's reader, which recurses once per level, stays
-    within statetext::maxDepth levels on this text, and the text holds nothing
-    that this walk cannot follow the reader through.
-
-    One pass that mirrors the reader step for step, including where it goes on
-    after an error: a tag it gives up on ends that element without children and
-    reading goes on in the enclosing one. Where the two could still differ the
-    walk counts deeper, never shallower. A document type declaration is
-    refused: the reader expands the entities it declares, into elements too.
-*/
-bool nestsWithinLimit (const unsigned char* bytes, size_t length)
+/** Removes the last child that holds no parameter; its bytes in a save, or
+    nothing when there is none. */
+std::optional<size_t> dropLastOtherChild (juce::ValueTree& tree, const std::vector<juce::ValueTree>& parameters)
 {
-    Cursor text { bytes, bytes + length };
-    int depth = 0; // open elements; 0 before the root, and the reader stops when the root ends
-
-    for (;;)
+    for (auto i = tree.getNumChildren(); --i >= 0;)
     {
-        if (! text.skipSpace())
-            return true;
+        const auto child = tree.getChild (i);
 
-        if (text.peek() != '<')
+        if (std::find (parameters.begin(), parameters.end(), child) == parameters.end())
         {
-            // Before the root the reader finds no element; an ASCII byte there ends it,
-            // another might be white space to the reader.
-            if (depth == 0)
-                return text.peek() < 0x80;
-
-            while (! text.atEnd() && text.peek() != '<')
-            {
-                if (text.peek() == '&')
-                {
-                    if (! skipReference (text))
-                        return false;
-                }
-                else
-                {
-                    ++text.p;
-                }
-            }
-
-            continue;
+            const auto bytes = savedChildSize (child);
+            tree.removeChild (i, nullptr);
+            return bytes;
         }
-
-        if (text.peek (1) == '/')
-        {
-            // The reader's close tag ends the innermost element, whatever its name.
-            if (depth == 0 || ! text.skipPast (">") || --depth == 0)
-                return true;
-
-            continue;
-        }
-
-        if (text.startsWith ("<![CDATA["))
-        {
-            text.p += 9;
-
-            if (depth == 0 || ! text.skipPast ("]]>"))
-                return true;
-
-            continue;
-        }
-
-        if (text.peek (1) == '!')
-            return false;
-
-        ++text.p;
-
-        if (text.peek() >= 0x80)
-            return false;
-
-        if (! isNameCharacter (text.peek()))
-        {
-            // The reader allows space before the name; without a name it ends the
-            // enclosing element, where this walk stays a level deeper.
-            if (! text.skipSpace())
-                return true;
-
-            if (text.peek() >= 0x80)
-                return false;
-
-            if (! isNameCharacter (text.peek()))
-            {
-                if (depth == 0)
-                    return true;
-
-                continue;
-            }
-        }
-
-        // Whatever follows, the reader has begun an element at the next level.
-        if (depth >= statetext::maxDepth)
-            return false;
-
-        while (isNameCharacter (text.peek()))
-            ++text.p;
-
-        auto hasChildren = false;
-        auto attributes = 0;
-
-        for (;;)
-        {
-            if (! text.skipSpace())
-                return true;
-
-            const auto c = text.peek();
-
-            if (c >= 0x80)
-                return false;
-
-            if (c == '/' && text.peek (1) == '>')
-            {
-                text.p += 2;
-                break;
-            }
-
-            if (c == '>')
-            {
-                ++text.p;
-                hasChildren = true;
-                break;
-            }
-
-            // Anything but an attribute ends the element without children and the
-            // reader goes on at that character.
-            if (! isNameCharacter (c))
-                break;
-
-            while (isNameCharacter (text.peek()))
-                ++text.p;
-
-            if (text.peek() >= 0x80)
-                return false;
-
-            if (! text.skipSpace())
-                return true;
-
-            // The reader takes the character after the name, '=' or not.
-            if (*text.p++ != '=' || ! text.skipSpace())
-                break;
-
-            const auto quote = text.peek();
-
-            if (quote != '"' && quote != '\'')
-                break;
-
-            ++text.p;
-
-            while (text.peek() != quote)
-            {
-                if (text.atEnd())
-                    return true;
-
-                if (text.peek() == '&')
-                {
-                    if (! skipReference (text))
-                        return false;
-                }
-                else
-                {
-                    ++text.p;
-                }
-            }
-
-            ++text.p;
-
-            if (++attributes > statetext::maxAttributes)
-                return false;
-        }
-
-        if (hasChildren)
-            ++depth;
-        else if (depth == 0)
-            return true;
     }
+
+    return {};
+}
+
+/** Drops, in this order and last first, the children that hold no parameter,
+    what the parameters' children hold, their unknown attributes and the root's,
+    until at least the given number of bytes is gone or nothing is left to drop.
+    False when nothing was. */
+bool dropUnknownContent (juce::ValueTree& state, const statetext::KnownContent& known, size_t bytes)
+{
+    const auto parameters = parameterChildren (state, known);
+    const juce::Array<juce::Identifier> parameterProperties { known.idProperty, known.valueProperty };
+    std::vector<std::function<std::optional<size_t>()>> droppers;
+
+    droppers.push_back ([&] { return dropLastOtherChild (state, parameters); });
+
+    for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
+        droppers.push_back ([child = *it]() mutable { return dropLastOtherChild (child, {}); });
+
+    for (auto it = parameters.rbegin(); it != parameters.rend(); ++it)
+        droppers.push_back ([child = *it, &parameterProperties]() mutable { return dropLastUnknownProperty (child, parameterProperties); });
+
+    droppers.push_back ([&] { return dropLastUnknownProperty (state, known.rootProperties); });
+
+    size_t dropped = 0;
+    auto any = false;
+
+    for (auto& drop : droppers)
+    {
+        while (dropped < bytes)
+        {
+            const auto size = drop();
+
+            if (! size.has_value())
+                break;
+
+            dropped += *size;
+            any = true;
+        }
+    }
+
+    return any;
+}
+
+/** Drops unknown attributes of the root and of the parameters' children, last
+    first, where a save filling every known place would write too many. */
+void dropAttributesBeyondTheLimit (juce::ValueTree& state, const statetext::KnownContent& known)
+{
+    const auto largest = largestSave (state, known);
+    const auto dropBeyondLimit = [] (juce::ValueTree tree, int numInSave, const juce::Array<juce::Identifier>& keep)
+    {
+        for (auto excess = numInSave - statetext::maxAttributes; excess > 0 && dropLastUnknownProperty (tree, keep).has_value(); --excess)
+        {
+        }
+    };
+
+    dropBeyondLimit (state, largest.getNumProperties(), known.rootProperties);
+
+    for (auto child : parameterChildren (state, known))
+        dropBeyondLimit (child, lastChildWithId (largest, known.idProperty, child[known.idProperty]).getNumProperties(),
+                         { known.idProperty, known.valueProperty });
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+namespace statetext
+{
+void keepSavesWithinLimits (juce::ValueTree& state, const KnownContent& known)
+{
+    dropAttributesBeyondTheLimit (state, known);
+
+    // The bytes each drop reports are what it saves at least; a second round
+    // is for what they cannot see, such as properties of one name twice.
+    for (;;)
+    {
+        const auto size = savedSize (largestSave (state, known));
+
+        if (size <= (size_t) maxTextBytes || ! dropUnknownContent (state, known, size - (size_t) maxTextBytes))
+            return;
+    }
+}
+} // namespace statetext
+
+juce::ValueTree readStateTree (const void* data, int sizeInBytes, const juce::Identifier& rootType)
 {
     if (data == nullptr || sizeInBytes < headerSize + 1)
         return {};
@@ -423,23 +297,13 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return {};
 
     // Looks no further than one byte past the limit, so a huge blob costs nothing.
-    const auto* text = bytes + headerSize;
+    const auto* text = reinterpret_cast<const char*> (bytes + headerSize);
     const auto available = std::min ({ declaredLength, (size_t) (sizeInBytes - headerSize), (size_t) statetext::maxTextBytes + 1 });
-    const auto* terminator = static_cast<const unsigned char*> (std::memchr (text, 0, available));
+    const auto* terminator = static_cast<const char*> (std::memchr (text, 0, available));
     const auto length = terminator != nullptr ? (size_t) (terminator - text) : available;
 
-    if (length > (size_t) statetext::maxTextBytes || ! isValidUtf8 (text, length) || ! nestsWithinLimit (text, length))
+    if (length > (size_t) statetext::maxTextBytes)
         return {};
 
-    const auto xmlText = juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length);
-
-    if (hasProcessingInstructionAfterDeclaration (xmlText) || hasUnclosedCharacterReference (xmlText))
-        return {};
-
-    auto xml = juce::parseXML (xmlText);
-
-    if (xml == nullptr || hasRepeatedAttribute (*xml))
-        return {};
-
-    return xml;
+    return TreeBuilder (rootType).read (text, length);
 }

@@ -540,10 +540,17 @@ INSTANTIATE_TEST_SUITE_P (
         MalformedCase { "OverlongSlash", [] { return blobOf (withByteInAttribute ("\xC0\xAF")); } },
         MalformedCase { "Surrogate", [] { return blobOf (withByteInAttribute ("\xED\xA0\x80")); } },
         MalformedCase { "SequenceCutByTheEnd", [] { return blobOf (changingState + "\xE2\x82"); } },
-        MalformedCase { "InstructionBeforeText", [] { return blobOf ("<PARAMETERS><?x?>b</PARAMETERS>"); } },
-        MalformedCase { "InstructionAfterDeclaration",
-                        [] { return blobOf (R"(<?xml version="1.0" encoding="UTF-8"?> <?x?><PARAMETERS phaseView="1"/>)"); } }),
+        MalformedCase { "TextAfterTheRoot", [] { return blobOf (changingState + "x"); } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (PreparedInstance, InstructionsCommentsAndTextAreSkipped)
+{
+    load (processor, R"(<?xml version="1.0" encoding="UTF-8"?> <?x?><!-- c --><PARAMETERS phaseView="1"><?y?>b)"
+                     R"(<PARAM id="cutoff" value="5000"/><![CDATA[<PARAM id="cutoff" value="50"/>]]></PARAMETERS>)");
+
+    EXPECT_NEAR (plainValue (processor, "cutoff"), 5000.0f, 0.01f);
+    EXPECT_EQ (processor.phaseView.load(), 1);
+}
 
 TEST_F (PreparedInstance, LengthBeyondTheDataIsReadAsFarAsTheDataGoes)
 {

@@ -1,72 +1,127 @@
-// The saved-state reader in front of the framework's XML parser. Texts that
-// make that parser read past the end of its input must be refused before it
-// sees them; the AddressSanitizer build shows any read past the end.
+// The saved-state reader: expat reads the text and the value tree is built as
+// it goes, within limits that keep reading, keeping and saving a state cheap.
 
 #include "StateText.h"
 #include "support/StateBlob.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace
 {
 using testsupport::stateBlobOf;
 
 const juce::String declaration { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " };
-} // namespace
+const juce::Identifier rootType { "PARAMETERS" };
 
-TEST (StateText, TextCutOffInsideACharacterReferenceIsRefused)
+juce::ValueTree read (const juce::String& text)
 {
-    const char* endings[] = { "&#x10FFFF", "&#x", "&#x12345678", "&#65", "&#" };
-
-    for (const auto* ending : endings)
-    {
-        const auto blob = stateBlobOf (declaration + "<PARAMETERS><PARAM id=\"cutoff\" value=\"1\"/> " + ending);
-        EXPECT_EQ (readStateXml (blob.getData(), (int) blob.getSize()), nullptr) << ending;
-    }
-}
-
-TEST (StateText, ClosedCharacterReferencesStillRead)
-{
-    const auto blob = stateBlobOf (declaration + "<PARAMETERS note=\"&#x41;&#66;\"><PARAM id=\"cutoff\" value=\"1\"/></PARAMETERS>");
-    const auto xml = readStateXml (blob.getData(), (int) blob.getSize());
-
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getStringAttribute ("note"), "AB");
-    EXPECT_NE (xml->getChildByAttribute ("id", "cutoff"), nullptr);
-}
-
-TEST (StateText, ElementWithTheSameAttributeTwiceIsRefused)
-{
-    // The parameter tree would take the first value and a later save write the last.
-    for (const auto* text : { R"(<PARAMETERS><PARAM id="mix" value="71.4" value="-724.3"/></PARAMETERS>)",
-                              R"(<PARAMETERS phaseView="1" phaseView="2"/>)" })
-    {
-        const auto blob = stateBlobOf (declaration + text);
-        EXPECT_EQ (readStateXml (blob.getData(), (int) blob.getSize()), nullptr) << text;
-    }
-
-    const auto wellFormed = stateBlobOf (declaration + R"(<PARAMETERS phaseView="1"><PARAM id="mix" value="71.4"/></PARAMETERS>)");
-    EXPECT_NE (readStateXml (wellFormed.getData(), (int) wellFormed.getSize()), nullptr);
-}
-
-//==============================================================================
-// Limits on what reaches the parser. The framework's reader recurses once per
-// level of nesting, so a deep enough text overflows any thread's stack.
-namespace
-{
-juce::String repeated (const juce::String& text, int times)
-{
-    return juce::String::repeatedString (text, times);
+    const auto blob = stateBlobOf (text);
+    return readStateTree (blob.getData(), (int) blob.getSize(), rootType);
 }
 
 bool isRead (const juce::String& text)
 {
-    const auto blob = stateBlobOf (text);
-    return readStateXml (blob.getData(), (int) blob.getSize()) != nullptr;
+    return read (text).isValid();
 }
 
+juce::String repeated (const juce::String& text, int times)
+{
+    return juce::String::repeatedString (text, times);
+}
+} // namespace
+
+//==============================================================================
+// What the framework's own reader and conversion made of well-formed text is
+// what the tree holds now: order, tags, text of every value, values in base64.
+TEST (StateText, WellFormedTextGivesTheTreeTheFrameworkGave)
+{
+    const char* texts[] {
+        R"(<PARAMETERS accentHue="0.25" stateVersion="1"><PARAM id="cutoff" value="20.0"/><PARAM id="mix" value="100.0"/></PARAMETERS>)",
+        R"(<PARAMETERS b="2" a="1"><PARAM value="3" id="x" curve="log"><NOTE t="1"><DEEP/></NOTE></PARAM><EDITOR w="800"/></PARAMETERS>)",
+        R"(<PARAMETERS note="&amp;&quot;&apos;&lt;&gt;&#10;&#9;&#13;&#x41;&#66;" quote='"' apostrophe="'" gt=">"/>)",
+        "<PARAMETERS note=\"r\xc3\xa9glage \xe3\x81\x82 \xf0\x9d\x84\x9e &#12354;\"/>",
+        R"(<PARAMETERS>text <!-- comment --><?pi data?><![CDATA[<a>]]><a>more</a> </PARAMETERS>)",
+        R"(<PARAMETERS base64:blob="3.AQID" base64:odd="!!" base64:x="0."/>)",
+        R"(<PARAMETERS a:b="1"><c:d e="2"/></PARAMETERS>)",
+    };
+
+    for (const auto* text : texts)
+    {
+        const auto source = declaration + juce::String::fromUTF8 (text);
+        const auto expected = juce::ValueTree::fromXml (*juce::parseXML (source));
+        const auto tree = read (source);
+
+        ASSERT_TRUE (tree.isValid()) << text;
+        EXPECT_TRUE (tree.isEquivalentTo (expected)) << text << "\n" << tree.toXmlString() << "\n" << expected.toXmlString();
+        EXPECT_EQ (tree.toXmlString(), expected.toXmlString()) << text;
+    }
+}
+
+TEST (StateText, RootIsTakenInAnyCaseAndGetsTheGivenSpelling)
+{
+    EXPECT_EQ (read (R"(<parameters a="1"/>)").getType(), rootType);
+    EXPECT_EQ (read (R"(<Parameters a="1"/>)")["a"], juce::var ("1"));
+    EXPECT_FALSE (isRead (R"(<CHORUS rate="2"><PARAM id="cutoff" value="1000"/></CHORUS>)"));
+}
+
+TEST (StateText, DeclaredEncodingIsIgnoredForUtf8)
+{
+    const auto tree = read (juce::String::fromUTF8 ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><PARAMETERS a=\"\xc3\xa9\"/>"));
+    ASSERT_TRUE (tree.isValid());
+    EXPECT_EQ (tree["a"].toString(), juce::String::charToString ((juce::juce_wchar) 0xe9));
+}
+
+TEST (StateText, TextThatIsNotAWellFormedStateIsRefused)
+{
+    struct Case
+    {
+        const char* why;
+        const char* text;
+    };
+
+    const Case cases[] {
+        { "cut off inside a character reference", "<PARAMETERS><PARAM id=\"cutoff\" value=\"1\"/> &#x10FFFF" },
+        { "unclosed character reference", "<PARAMETERS><a>&#12</a><a></a>;</PARAMETERS>" },
+        { "unclosed named reference in a value", R"(<PARAMETERS x="&amp"><a/>;</PARAMETERS>)" },
+        { "reference to an undeclared name", "<PARAMETERS>&e;</PARAMETERS>" },
+        { "named reference in capitals", "<PARAMETERS>&GT;</PARAMETERS>" },
+        { "reference to a character XML forbids", "<PARAMETERS a=\"&#1;\"/>" },
+        { "document type", R"(<!DOCTYPE p [<!ENTITY e "<a><a>">]><PARAMETERS>&e;</PARAMETERS>)" },
+        { "document type without entities", "<!DOCTYPE PARAMETERS><PARAMETERS/>" },
+        { "the same attribute twice", R"(<PARAMETERS><PARAM id="mix" value="71.4" value="-724.3"/></PARAMETERS>)" },
+        { "'<' in a value", R"(<PARAMETERS a="<b>"/>)" },
+        { "close tag of another name", "<PARAMETERS><a></b></PARAMETERS>" },
+        { "space before a name", "<PARAMETERS>< a/></PARAMETERS>" },
+        { "name starting with a digit", "<PARAMETERS><1a/></PARAMETERS>" },
+        { "unclosed root", "<PARAMETERS><a/>" },
+        { "text after the root", "<PARAMETERS/>x" },
+        { "second root", "<PARAMETERS/><PARAMETERS/>" },
+        { "no element", "<!-- nothing -->" },
+        { "control character", "<PARAMETERS a=\"\x01\"/>" },
+        { "non-breaking space in a tag", "<PARAMETERS><a\xc2\xa0x=\"1\"/></PARAMETERS>" },
+        { "lead byte FF", "<PARAMETERS a=\"\xff\"/>" },
+        { "overlong slash", "<PARAMETERS a=\"\xc0\xaf\"/>" },
+        { "surrogate", "<PARAMETERS a=\"\xed\xa0\x80\"/>" },
+        { "sequence cut by the end", "<PARAMETERS/>\xe2\x82" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto blob = stateBlobOf (declaration.toStdString() + c.text);
+        EXPECT_FALSE (readStateTree (blob.getData(), (int) blob.getSize(), rootType).isValid()) << c.why;
+    }
+}
+
+//==============================================================================
+// Limits on what is read. Expat keeps its own stack of open elements; the
+// limit keeps the tree that the framework then copies and saves recursively shallow.
+namespace
+{
 /** A state text whose deepest element is at the given level, the root being level 1. */
 struct NestingCase
 {
@@ -102,15 +157,12 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (
         NestingCase { "OpenAndCloseTags", [] (int n) { return nested (n, "<a>", "</a>", "<PARAM id=\"mix\" value=\"1\"></PARAM>"); } },
         NestingCase { "SelfClosingLeaf", [] (int n) { return nested (n, "<a>", "</a>", "<PARAM id=\"mix\" value=\"1\"/>"); } },
-        NestingCase { "SpaceAndCommentBeforeTheName",
-                      [] (int n) { return nested (n, "< <!-- c --> a >", "</ a >", "<b/>"); } },
         NestingCase { "CommentsCdataAndInstructionsHoldNoLevels",
-                      [] (int n) { return nested (n, "<a><!-- <b> <c> --><![CDATA[<d><e>]]>", "</a>", "<b/>"); } },
-        NestingCase { "AttributeValuesWithBracketsHoldNoLevels",
-                      [] (int n) { return nested (n, "<a x=\"<b>\" y = '>' z=\"/>\">", "</a>", "<b w=\"</a>\"/>"); } },
+                      [] (int n) { return nested (n, "<a><!-- <b> <c> --><![CDATA[<d><e>]]><?f <g>?>", "</a >", "<b/>"); } },
+        NestingCase { "QuotesOfTheOtherKindInValues",
+                      [] (int n) { return nested (n, "<a x=\"'&lt;b>'\" y='\"/>\"' z=\"'\">", "</a>", "<b w=\"'\"/>"); } },
         NestingCase { "ReferencesInTextAndValues",
-                      [] (int n) { return nested (n, "<a v=\"&lt;&#60;&#x3C;\">&amp;&GT;&#x10FFFF;", "</a>", "<b/>"); } },
-        NestingCase { "CloseTagsWithOtherNames", [] (int n) { return nested (n, "<a>", "</zzz>", "<b/>"); } }),
+                      [] (int n) { return nested (n, "<a v=\"&lt;&#60;&#x3C;\">&amp;&gt;&#x10FFFF;", "</a>", "<b/>"); } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (StateText, ManyShallowBranchesAreRead)
@@ -120,45 +172,13 @@ TEST (StateText, ManyShallowBranchesAreRead)
     EXPECT_TRUE (isRead (declaration + "<PARAMETERS>" + repeated (branch, 200) + "</PARAMETERS>"));
 }
 
-TEST (StateText, TextOutsideWhatItsReaderCanFollowIsRefused)
+TEST (StateText, DeepNestingIsRefused)
 {
-    struct Case
-    {
-        const char* why;
-        const char* text;
-    };
-
-    // The reader expands a declared entity, or a reference to a name starting
-    // with '<', into elements, and reads an unclosed reference on through tags.
-    const Case cases[] {
-        { "document type", R"(<!DOCTYPE p [<!ENTITY e "<a><a>">]><PARAMETERS>&e;</PARAMETERS>)" },
-        { "reference to an undeclared name", "<PARAMETERS>&<a><a>;</PARAMETERS>" },
-        { "unclosed character reference before a close tag", "<PARAMETERS><a>&#12</a><a></a>;</PARAMETERS>" },
-        { "unclosed named reference in a value", R"(<PARAMETERS x="&amp"><a/>;</PARAMETERS>)" },
-        { "character reference with too many digits", "<PARAMETERS>&#x0000000041;</PARAMETERS>" },
-        { "byte above ASCII in a tag", "<PARAMETERS><a\xc2\xa0x=\"1\"/></PARAMETERS>" },
-        { "byte above ASCII before the root", "\xc2\xa0<PARAMETERS/>" },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_FALSE (isRead (juce::String::fromUTF8 (c.text))) << c.why;
-
-    // The same places with what the plug-in and its framework write.
-    EXPECT_TRUE (isRead (declaration
-                         + juce::String::fromUTF8 ("<PARAMETERS note=\"&amp;&quot;&apos;&#10;\">a &lt; b<a x=\"\xc3\xa9\"/>\xc3\xa9</PARAMETERS>")));
-}
-
-TEST (StateText, DeepNestingIsRefusedBeforeTheParserSeesIt)
-{
-    // Deep enough to overflow the stack of the framework's recursive reader, in
-    // forms the reader goes on with after an error, and short of the size limit.
     constexpr int levels = 30000;
 
     const std::pair<const char*, juce::String> cases[] {
         { "closed", repeated ("<a>", levels) + repeated ("</a>", levels) + "</PARAMETERS>" },
         { "never closed", repeated ("<a b=\"\">", levels) },
-        { "after tags the reader gives up on", repeated ("<x y><a>", levels) },
-        { "after stray quotes", repeated ("<x \"><a>", levels) },
     };
 
     for (const auto& [form, body] : cases)
@@ -169,7 +189,6 @@ TEST (StateText, DeepNestingIsRefusedBeforeTheParserSeesIt)
     }
 }
 
-//==============================================================================
 namespace
 {
 /** A well-formed state padded with an unknown attribute to exactly this many bytes of text. */
@@ -199,7 +218,7 @@ TEST (StateText, LengthIsTheTextUpToItsZeroWhateverTheHeaderClaims)
     blob[4] = blob[5] = blob[6] = '\x7f';
     blob.append (repeated ("y", statetext::maxTextBytes).toRawUTF8(), (size_t) statetext::maxTextBytes);
 
-    EXPECT_NE (readStateXml (blob.getData(), (int) blob.getSize()), nullptr);
+    EXPECT_TRUE (readStateTree (blob.getData(), (int) blob.getSize(), rootType).isValid());
 }
 
 TEST (StateText, AnElementWithMoreAttributesThanTheLimitIsRefused)
@@ -216,4 +235,101 @@ TEST (StateText, AnElementWithMoreAttributesThanTheLimitIsRefused)
 
     EXPECT_TRUE (isRead (element (statetext::maxAttributes)));
     EXPECT_FALSE (isRead (element (statetext::maxAttributes + 1)));
+}
+
+//==============================================================================
+// What a loaded state keeps of what the plug-in does not know.
+namespace
+{
+const statetext::KnownContent known { { "accentHue", "stateVersion", "phaseView" }, { "cutoff", "mix" }, "id", "value" };
+
+/** A state as a load leaves it, with one child per parameter. */
+juce::ValueTree loadedState()
+{
+    return { rootType,
+             { { "accentHue", 0.5 }, { "stateVersion", 1 } },
+             { juce::ValueTree ("PARAM", { { "id", "cutoff" }, { "value", 440.0 } }), juce::ValueTree ("PARAM", { { "id", "mix" } }) } };
+}
+
+size_t largestSaveSize (const juce::ValueTree& state)
+{
+    // What the save writes with every known place at its longest.
+    auto copy = state.createCopy();
+    const auto longest = repeated ("9", statetext::longestNumberText);
+    copy.setProperty ("phaseView", longest, nullptr);
+    copy.setProperty ("accentHue", longest, nullptr);
+
+    for (auto child : copy)
+        child.setProperty ("value", longest, nullptr);
+
+    return copy.toXmlString (juce::XmlElement::TextFormat().singleLine()).getNumBytesAsUTF8();
+}
+} // namespace
+
+TEST (StateText, ALoadedStateThatFitsKeepsEverything)
+{
+    auto state = loadedState();
+    state.setProperty ("note", repeated ("x", 1000), nullptr);
+    state.appendChild (juce::ValueTree ("EDITOR", { { "w", 800 } }), nullptr);
+    const auto before = state.createCopy();
+
+    statetext::keepSavesWithinLimits (state, known);
+    EXPECT_TRUE (state.isEquivalentTo (before));
+}
+
+TEST (StateText, UnknownAttributesGiveWayToTheOnesASaveAdds)
+{
+    auto state = loadedState();
+
+    for (int i = 0; i < statetext::maxAttributes; ++i)
+    {
+        state.setProperty ("a" + juce::String (i), i, nullptr);
+        state.getChild (1).setProperty ("b" + juce::String (i), i, nullptr);
+    }
+
+    statetext::keepSavesWithinLimits (state, known);
+
+    // The root makes room for the view, the mix child for its value; the last go.
+    EXPECT_EQ (state.getNumProperties(), statetext::maxAttributes - 1);
+    EXPECT_TRUE (state.hasProperty ("accentHue") && state.hasProperty ("stateVersion"));
+    EXPECT_TRUE (state.hasProperty ("a60") && ! state.hasProperty ("a61"));
+    EXPECT_EQ (state.getChild (1).getNumProperties(), statetext::maxAttributes - 1);
+    EXPECT_TRUE (state.getChild (1).hasProperty ("b61") && ! state.getChild (1).hasProperty ("b62"));
+    EXPECT_EQ (state.getChild (1)["id"], juce::var ("mix"));
+}
+
+TEST (StateText, UnknownContentGivesWayToTheSizeLastFirst)
+{
+    // Each of the four holds a quarter of the limit once the save escapes it.
+    const auto quarter = repeated (juce::String::charToString ((juce::juce_wchar) 0x3042), statetext::maxTextBytes / 4 / 8);
+    auto state = loadedState();
+    state.setProperty ("note", quarter, nullptr);
+    state.getChild (0).setProperty ("curve", quarter, nullptr);
+    state.appendChild (juce::ValueTree ("EDITOR", { { "w", quarter } }), nullptr);
+    state.appendChild (juce::ValueTree ("OTHER", { { "w", quarter } }), nullptr);
+    ASSERT_GT (largestSaveSize (state), (size_t) statetext::maxTextBytes);
+
+    statetext::keepSavesWithinLimits (state, known);
+
+    EXPECT_LE (largestSaveSize (state), (size_t) statetext::maxTextBytes);
+    EXPECT_FALSE (state.getChildWithName ("OTHER").isValid());
+    EXPECT_TRUE (state.getChildWithName ("EDITOR").isValid());
+    EXPECT_TRUE (state.getChild (0).hasProperty ("curve"));
+    EXPECT_TRUE (state.hasProperty ("note"));
+    EXPECT_EQ (state.getChild (0)["value"], juce::var (440.0));
+    EXPECT_EQ (state.getNumChildren(), 3);
+}
+
+TEST (StateText, LongestNumberTextHoldsEveryNumberTheFrameworkWrites)
+{
+    juce::Random random (7);
+    std::vector<double> numbers { 0.0, -0.0, 1.0e-5, -1.0e-5, 1.0e6, -123456.789, std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::lowest(), std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(), -1.0 / 3.0, (double) std::numeric_limits<float>::lowest() };
+
+    for (int i = 0; i < 10000; ++i)
+        numbers.push_back ((random.nextDouble() - 0.5) * std::pow (10.0, random.nextInt ({ -320, 308 })));
+
+    for (const auto number : numbers)
+        EXPECT_LE (juce::var (number).toString().getNumBytesAsUTF8(), (size_t) statetext::longestNumberText) << number;
 }

@@ -186,7 +186,7 @@ TEST (ResourcesLicenses, AreAHeadingAnIntroductionAndOneFramedSectionPerLibrary)
     }
 
     const juce::StringArray expected { "JUCE", "Steinberg VST3 SDK", "PreSonus Plug-In Extensions", "FreeType",
-                                       "libpng", "Independent JPEG Group", "zlib" };
+                                       "libpng", "Independent JPEG Group", "zlib", "Expat" };
     EXPECT_EQ (sections.joinIntoString (" | "), expected.joinIntoString (" | "));
 
     for (int i = 0; i < sections.size(); ++i)

@@ -41,17 +41,17 @@ using StoredValues = std::map<juce::String, double>;
 std::optional<StoredValues> storedValuesOf (const juce::MemoryBlock& preset)
 {
     const auto state = componentStateOf (preset);
-    const auto xml = readStateXml (state.getData(), (int) state.getSize());
+    const auto tree = readStateTree (state.getData(), (int) state.getSize(), "PARAMETERS");
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
+    if (! tree.isValid())
         return std::nullopt;
 
     StoredValues values;
 
-    for (const auto* child : xml->getChildIterator())
-        if (child->hasAttribute ("id") && child->hasAttribute ("value"))
-            if (const auto value = child->getDoubleAttribute ("value"); std::isfinite (value))
-                values[child->getStringAttribute ("id")] = value;
+    for (const auto& child : tree)
+        if (child.hasProperty ("id") && child.hasProperty ("value"))
+            if (const auto value = (double) child["value"]; std::isfinite (value))
+                values[child["id"].toString()] = value;
 
     return values;
 }

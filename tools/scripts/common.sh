@@ -16,7 +16,7 @@ export CCACHE_SLOPPINESS=time_macros
 
 packages=(
     cmake g++ make patch pkg-config ccache
-    juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev
+    juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev libexpat1-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core fonts-liberation

@@ -10,9 +10,9 @@ windows_zip="$windows_build_dir/HighpassFilter-$(sed -n 's/^project(HighpassFilt
 packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
            wine wine64 zip dpkg-dev)
 
-# Debian ships no MinGW builds of these two; they are built from Debian's own
+# Debian ships no MinGW builds of these three; they are built from Debian's own
 # source packages, with Debian's patches applied.
-windows_source_packages=(libjpeg-turbo libpng1.6)
+windows_source_packages=(libjpeg-turbo libpng1.6 expat)
 
 as_root()
 {
@@ -42,15 +42,16 @@ ensure_source_archives()
 }
 
 # Unpacks a source package (with Debian's patches) under sources/, once per
-# version, and prints its folder.
+# version, and prints the folder of its CMake project: the top, or the
+# subfolder given.
 fetch_source_package()
 {
-    local package=$1 sources="$windows_deps_dir/sources"
+    local package=$1 subfolder=${2:-} sources="$windows_deps_dir/sources"
     local version
     version=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | head -n 1)
     local upstream=${version#*:}
     upstream=${upstream%-*}
-    local folder="$sources/$package-$upstream"
+    local folder="$sources/$package-$upstream${subfolder:+/$subfolder}"
 
     if [[ ! -f $folder/CMakeLists.txt ]]; then
         mkdir -p "$sources"
@@ -60,15 +61,17 @@ fetch_source_package()
     echo "$folder"
 }
 
-# Static MinGW builds of libjpeg-turbo and libpng into one prefix; each is
-# rebuilt only when its source version changes.
+# Static MinGW builds of libjpeg-turbo, libpng and Expat into one prefix; each
+# is rebuilt only when its source version changes.
 build_windows_dependencies()
 {
     ensure_source_archives
 
-    local jpeg png
+    local jpeg png expat
     jpeg=$(fetch_source_package libjpeg-turbo)
     png=$(fetch_source_package libpng1.6)
+    # Debian's Expat source is the upstream repository, the library in its subfolder.
+    expat=$(fetch_source_package expat expat)
 
     local common=(-DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_BUILD_TYPE=Release
                   -DCMAKE_INSTALL_PREFIX="$windows_prefix" -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -83,14 +86,22 @@ build_windows_dependencies()
 
     build_windows_dependency "$png" "${common[@]}" \
         -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DZLIB_USE_STATIC_LIBS=ON
+
+    # The library alone: its tools, examples and tests are not needed here.
+    # Without document type support: the plug-in refuses any document type,
+    # and Debian's security patches test XML_DTD for a value that only its own
+    # (autotools) build defines.
+    build_windows_dependency "$expat" "${common[@]}" \
+        -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+        -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_DTD=OFF
 }
 
 build_windows_dependency()
 {
     local source=$1
     shift
-    local name
-    name=$(basename "$source")
+    local name=${source#"$windows_deps_dir/sources/"}
+    name=${name//\//-}
     local build="$windows_deps_dir/build/$name" stamp="$windows_deps_dir/build/$name.installed"
 
     [[ -f $stamp ]] && return
@@ -114,6 +125,31 @@ windows_bundle()
     echo "$windows_build_dir/HighpassFilter_artefacts/Release/VST3/Highpass Filter.vst3"
 }
 
+# The folder holds no DLL, and every DLL that its binaries import is one that
+# Windows itself has, that is one that Wine ships as its own: nothing of
+# MinGW's runtime or of a library the build linked may be left to a DLL.
+check_system_imports()
+{
+    local system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows binary dll status=0
+    local shipped
+    shipped=$(find "$1" -type f -iname '*.dll')
+    if [[ -n $shipped ]]; then
+        echo "DLLs among the files to package: $shipped" >&2
+        status=1
+    fi
+
+    while IFS= read -r -d '' binary; do
+        while read -r dll; do
+            if [[ ! -f $system_dlls/${dll,,} ]]; then
+                echo "$binary imports $dll, which is not a system DLL" >&2
+                status=1
+            fi
+        done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    done < <(find "$1" -type f \( -iname '*.vst3' -o -iname '*.exe' \) -print0)
+
+    return $status
+}
+
 # The bundle alone, to be unpacked into C:\Program Files\Common Files\VST3;
 # the licence and the third-party licences travel inside it, in the bundle's
 # Resources folder.
@@ -128,6 +164,7 @@ package_windows_zip()
     mkdir -p "$staging/$bundle_name/Contents/Resources"
     cp "$repo_root/LICENSE" "$staging/$bundle_name/Contents/Resources/LICENSE.txt"
     cp "$repo_root/resources/third-party-licenses.txt" "$staging/$bundle_name/Contents/Resources/third-party-licenses.txt"
+    check_system_imports "$staging"
     (cd "$staging" && zip -q -r -X "$windows_zip" .)
     echo "Windows package: $windows_zip"
 }
