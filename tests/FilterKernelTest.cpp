@@ -406,7 +406,9 @@ TEST (FilterKernel, GlideCoefficientsAreTheFrameworksFloats)
         }
 
         if (count > 0)
+        {
             ASSERT_TRUE (glideRunIsTheFrameworks (run, count, rate, tally));
+        }
     }
 
     EXPECT_GT (tally.uncertain, 0) << "of " << tally.checked
