@@ -65,7 +65,7 @@ float hostValue (juce::Random& random)
 void automateEveryParameter (juce::AudioProcessor& plugin, juce::Random& random)
 {
     for (auto* parameter : plugin.getParameters())
-        parameter->setValue (hostValue (random));
+        parameter->setValueNotifyingHost (hostValue (random));
 }
 
 /** Noise at a random level, or one of the signals that break careless filters:
@@ -93,10 +93,13 @@ void expectFiltersAProbeTone (juce::AudioProcessor& processor, double sampleRate
 {
     constexpr double cutoff = 100.0, probe = 70.0, amplitude = 0.25, pi = 3.141592653589793;
 
+    // Notifying, so that the plug-in's own parameter tree hears it when the
+    // processor is driven directly, not through a host's parameter objects.
     for (const auto& [name, text] : { std::pair { "Cutoff", "100 Hz" }, std::pair { "Slope", "24 dB/oct" },
                                       std::pair { "Resonance", "50 %" }, std::pair { "Mix", "100 %" },
                                       std::pair { "Output", "0 dB" }, std::pair { "Bypass", "Off" } })
-        HostedPlugin::setParameterText (processor, name, text);
+        if (auto* parameter = HostedPlugin::parameter (processor, name))
+            parameter->setValueNotifyingHost (parameter->getValueForText (text));
 
     const auto numSamples = (int) std::ceil (0.5 * sampleRate);
     juce::AudioBuffer<float> output (2, numSamples), block (2, blockSize);
