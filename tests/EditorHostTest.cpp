@@ -48,20 +48,30 @@ juce::String sizeOf (juce::Rectangle<int> bounds)
     return juce::String (bounds.getWidth()) + " x " + juce::String (bounds.getHeight());
 }
 
-/** The window's pixels once the plug-in has drawn into it at its current size. */
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    return a.isValid() && b.isValid() && a.getBounds() == b.getBounds() && meanDifference (a, b) == 0.0;
+}
+
+/** The window's pixels once the plug-in has drawn into it at its current size
+    and its picture has settled. */
 juce::Image captureWhenDrawn (const testsupport::WindowCapture& pictures, juce::AudioProcessorEditor& editor)
 {
-    juce::Image image;
-    // The editor paints on its own timer; a frame of the background colour
-    // alone, or the host's black, means it has not drawn yet.
+    juce::Image previous, image;
+
+    // The editor paints on its own 30 Hz timer. A frame of the host's black
+    // means it has not drawn yet; a frame that differs from the one taken two
+    // of its ticks earlier is still changing.
     testsupport::pumpMessagesUntil ([&]
     {
+        previous = image;
+        testsupport::pumpMessagesUntilTimersDueWithin (70);
         image = pictures.capture();
         return image.getWidth() == editor.getWidth() && image.getHeight() == editor.getHeight()
-               && image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2) != juce::Colours::black;
-    });
-    testsupport::pumpMessagesFor (300);
-    return pictures.capture();
+               && image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2) != juce::Colours::black
+               && samePixels (image, previous);
+    }, 30000);
+    return image;
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -331,13 +332,53 @@ TEST (FilterKernel, TangentIsGoodToTheLastPlacesOfADouble)
     EXPECT_LT ((double) worst, 1.0e-15) << "at x = " << worstAt;
 }
 
+/** How many cutoffs a glide check saw, and how many of them lay close enough to
+    a rounding boundary to take the library's tangent. */
+struct GlideTally
+{
+    int checked = 0, uncertain = 0;
+};
+
+/** Computes the first count coefficients of the run and compares each with the
+    framework's own update; stops at the first that differs. */
+testing::AssertionResult glideRunIsTheFrameworks (filterkernel::GlideRun& run, int count, double rate, GlideTally& tally)
+{
+    constexpr double pi = 3.141592653589793238;
+    run.compute (count, rate);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto cutoff = run.cutoff[i];
+        const auto x = pi * cutoff / rate;
+        tally.uncertain += filterkernel::tangentRoundingUncertain (filterkernel::tangent (x)) ? 1 : 0;
+        ++tally.checked;
+
+        // The framework forms g / (1 + g) and 1 / (1 + g / Q + g g) from the same g.
+        const auto c = run.coefficients (i);
+        const auto g = (float) std::tan (x);
+        const std::pair<const char*, bool> checks[] {
+            { "prewarped gain", sameBits (filterkernel::prewarpedGain (cutoff, rate), g) },
+            { "g", sameBits (c.g, g) },
+            { "one-pole gain", sameBits (c.onePoleGain, g / (1 + g)) },
+            { "second-order h", sameBits (c.second.h, (float) (1.0 / (1.0 + c.second.inverseQ * g + g * g))) },
+            { "lower section h", sameBits (c.cascadeLower.h, (float) (1.0 / (1.0 + c.cascadeLower.inverseQ * g + g * g))) },
+            { "upper section g + 1/Q", sameBits (c.cascadeUpper.gPlusInverseQ, g + c.cascadeUpper.inverseQ) },
+        };
+
+        for (const auto& [name, same] : checks)
+            if (! same)
+                return testing::AssertionFailure() << name << " differs at " << cutoff << " Hz, " << rate << " Hz rate";
+    }
+
+    return testing::AssertionSuccess();
+}
+
 /** Every coefficient of a glide is the float the framework's own update gives,
     whether it comes one at a time or a run at once, over cutoffs from 20 Hz to
     0.49 of the rate, some of which take the library's tangent. */
 TEST (FilterKernel, GlideCoefficientsAreTheFrameworksFloats)
 {
-    constexpr double pi = 3.141592653589793238;
-    int checked = 0, uncertain = 0;
+    GlideTally tally;
 
     for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
     {
@@ -345,32 +386,6 @@ TEST (FilterKernel, GlideCoefficientsAreTheFrameworksFloats)
         run.lowerInverseQ = (float) (1.0 / filterdesign::fourthOrderLowerQ);
         juce::Random random ((juce::int64) rate);
         int count = 0, runLength = filterkernel::GlideRun::capacity;
-
-        auto checkRun = [&]
-        {
-            run.compute (count, rate);
-
-            for (int i = 0; i < count; ++i)
-            {
-                const auto cutoff = run.cutoff[i];
-                const auto x = pi * cutoff / rate;
-                uncertain += filterkernel::tangentRoundingUncertain (filterkernel::tangent (x)) ? 1 : 0;
-                ++checked;
-
-                const auto c = run.coefficients (i);
-                ASSERT_TRUE (sameBits (filterkernel::prewarpedGain (cutoff, rate), (float) std::tan (x))) << cutoff << " Hz at " << rate;
-                ASSERT_TRUE (sameBits (c.g, (float) std::tan (x))) << cutoff << " Hz at " << rate;
-
-                // The framework forms g / (1 + g) and 1 / (1 + g / Q + g g) from the same g.
-                const auto g = (float) std::tan (x);
-                ASSERT_TRUE (sameBits (c.onePoleGain, g / (1 + g))) << cutoff << " Hz at " << rate;
-                ASSERT_TRUE (sameBits (c.second.h, (float) (1.0 / (1.0 + c.second.inverseQ * g + g * g)))) << cutoff << " Hz at " << rate;
-                ASSERT_TRUE (sameBits (c.cascadeLower.h, (float) (1.0 / (1.0 + c.cascadeLower.inverseQ * g + g * g)))) << cutoff << " Hz at " << rate;
-                ASSERT_TRUE (sameBits (c.cascadeUpper.gPlusInverseQ, g + c.cascadeUpper.inverseQ)) << cutoff << " Hz at " << rate;
-            }
-
-            count = 0;
-        };
 
         // Every 97th float from 20 Hz up, in runs of random length.
         auto bits = floatBits (20.0f);
@@ -384,15 +399,19 @@ TEST (FilterKernel, GlideCoefficientsAreTheFrameworksFloats)
 
             if (++count == runLength)
             {
-                checkRun();
+                // The run is emptied before it is judged, so no outcome leaves it full.
+                ASSERT_TRUE (glideRunIsTheFrameworks (run, std::exchange (count, 0), rate, tally));
                 runLength = 1 + random.nextInt (filterkernel::GlideRun::capacity);
             }
         }
 
         if (count > 0)
-            checkRun();
+        {
+            ASSERT_TRUE (glideRunIsTheFrameworks (run, count, rate, tally));
+        }
     }
 
-    EXPECT_GT (uncertain, 0) << "of " << checked << " cutoffs, none was close enough to a rounding boundary to test the fallback";
+    EXPECT_GT (tally.uncertain, 0) << "of " << tally.checked
+                                   << " cutoffs, none was close enough to a rounding boundary to test the fallback";
 }
 } // namespace

@@ -4,15 +4,19 @@
 // to random and extreme values; state restored from a background thread while
 // audio runs; parameters set from two threads at once; the editor opened and
 // closed again and again. The output must never hold NaN, infinity or a
-// subnormal, and a restored state must hold.
+// subnormal, and a restored state must hold. After each ordeal the plug-in must
+// still filter: a tone on the slope of a known setting comes out at the level
+// the filter design gives, which neither silence nor a stuck filter would.
 //
 // A VST3 host must not exceed the maximum block size it set up (JUCE's VST3
 // client copies every block into a buffer of that size), so blocks larger than
 // the processor was prepared for are sent to it directly, at the end.
 
+#include "FilterDesign.h"
 #include "PluginProcessor.h"
 #include "support/HostedPlugin.h"
 #include "support/MessageLoop.h"
+#include "support/SineFit.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +65,7 @@ float hostValue (juce::Random& random)
 void automateEveryParameter (juce::AudioProcessor& plugin, juce::Random& random)
 {
     for (auto* parameter : plugin.getParameters())
-        parameter->setValue (hostValue (random));
+        parameter->setValueNotifyingHost (hostValue (random));
 }
 
 /** Noise at a random level, or one of the signals that break careless filters:
@@ -79,6 +83,52 @@ void fillInput (juce::AudioBuffer<float>& buffer, juce::Random& random)
                                       std::numeric_limits<float>::denorm_min() * (float) (n % 7) };
             buffer.setSample (ch, n, samples[kind]);
         }
+}
+
+/** Sets the filter to 100 Hz, 24 dB/oct, resonance 50 %, mix 100 %, 0 dB, and
+    plays a 70 Hz tone through it for half a second, in blocks of the given size:
+    over the second quarter second, when glides and the state left by what came
+    before have died away, each channel's tone must be at the model's level. */
+void expectFiltersAProbeTone (juce::AudioProcessor& processor, double sampleRate, int blockSize)
+{
+    constexpr double cutoff = 100.0, probe = 70.0, amplitude = 0.25, pi = 3.141592653589793;
+
+    // Notifying, so that the plug-in's own parameter tree hears it when the
+    // processor is driven directly, not through a host's parameter objects.
+    for (const auto& [name, text] : { std::pair { "Cutoff", "100 Hz" }, std::pair { "Slope", "24 dB/oct" },
+                                      std::pair { "Resonance", "50 %" }, std::pair { "Mix", "100 %" },
+                                      std::pair { "Output", "0 dB" }, std::pair { "Bypass", "Off" } })
+        if (auto* parameter = HostedPlugin::parameter (processor, name))
+            parameter->setValueNotifyingHost (parameter->getValueForText (text));
+
+    const auto numSamples = (int) std::ceil (0.5 * sampleRate);
+    juce::AudioBuffer<float> output (2, numSamples), block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const auto length = std::min (blockSize, numSamples - start);
+        block.setSize (2, length, false, false, true);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < length; ++n)
+                block.setSample (ch, n, (float) (amplitude * std::sin (2.0 * pi * probe * (start + n) / sampleRate)));
+
+        processor.processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, start, block, ch, 0, length);
+    }
+
+    const auto model = juce::Decibels::gainToDecibels (std::abs (filterdesign::filterResponse (probe, cutoff, sampleRate, 2, 0.5f)));
+    const auto settled = numSamples / 2;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto level = std::abs (fitSine (output.getReadPointer (ch, settled), numSamples - settled, probe, sampleRate));
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (level / amplitude, -300.0), model, 0.2)
+            << "a 70 Hz tone through 100 Hz, 24 dB/oct at " << sampleRate << " Hz, channel " << ch;
+    }
 }
 
 /** Prepares at every rate, with and without a release in between, and processes
@@ -114,6 +164,8 @@ void processAtEveryRate (juce::AudioProcessor& processor, int preparedSize, Outp
                 automateEveryParameter (processor, random);
                 processBlockOf (random.nextInt (largestBlock + 1));
             }
+
+            expectFiltersAProbeTone (processor, sampleRate, preparedSize);
         }
 }
 
@@ -207,6 +259,7 @@ TEST_F (HostTorture, EveryParameterAutomatedEvery32Samples)
     }
 
     expectCleanOutput();
+    expectFiltersAProbeTone (*plugin, 48000.0, 32);
 }
 
 TEST_F (HostTorture, StateRestoredFromABackgroundThreadWhileParametersComeFromTwoThreads)
@@ -242,6 +295,7 @@ TEST_F (HostTorture, StateRestoredFromABackgroundThreadWhileParametersComeFromTw
     restorer.join();
     stopAudio();
     expectCleanOutput();
+    expectFiltersAProbeTone (*plugin, 48000.0, largestBlock);
 
     plugin->setStateInformation (restoredState.getData(), (int) restoredState.getSize());
     EXPECT_TRUE (saveState() == restoredState) << "a restored state saves different bytes";
@@ -270,6 +324,7 @@ TEST_F (HostTorture, EditorOpensAndClosesAHundredTimesWhileAudioRuns)
     stopAudio();
     expectCleanOutput();
     EXPECT_GT (audioBlocks.load(), 0);
+    expectFiltersAProbeTone (*plugin, 48000.0, largestBlock);
 }
 
 TEST (HostTortureDirect, BlocksLargerThanPreparedAtEveryRate)

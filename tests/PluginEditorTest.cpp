@@ -287,7 +287,8 @@ TEST_F (PluginEditorTest, GesturesOnTheLockedKnobShowTheHintAndChangeNothing)
           } },
     };
 
-    // The hint appears at once where the pointer is, long before the tooltip delay of 700 ms.
+    // The hint appears at once where the pointer is: by the time the messages the
+    // gesture posted are delivered, not after the tooltip delay of 700 ms.
     const auto expectedBounds = editor->getLookAndFeel().getTooltipBounds (lockedHint, centre.toInt(), editor->panel.getLocalBounds());
 
     for (const auto& gesture : gestures)
@@ -297,7 +298,8 @@ TEST_F (PluginEditorTest, GesturesOnTheLockedKnobShowTheHintAndChangeNothing)
         mouse.pause();
         gesture.perform();
 
-        EXPECT_TRUE (testsupport::pumpMessagesUntil ([tooltip] { return tooltip->isVisible(); }, 300));
+        ASSERT_TRUE (testsupport::pumpMessagesPostedSoFar());
+        EXPECT_TRUE (tooltip->isVisible());
         EXPECT_EQ (tooltip->getBounds().toString(), expectedBounds.toString());
         EXPECT_FLOAT_EQ (plainValue (processor, "resonance"), 40.0f);
     }

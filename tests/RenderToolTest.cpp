@@ -24,7 +24,9 @@ struct ToolRun
     juce::String text; ///< whatever the captured stream carried
 };
 
-/** Runs hpf-render and captures one of its streams (JUCE merges the two if both are asked for). */
+/** Runs hpf-render and captures one of its streams (JUCE merges the two if both are asked for).
+    A run that has not ended after two minutes is killed and recorded as a failure,
+    so that a tool that blocks fails the test instead of hanging it. */
 ToolRun runTool (const juce::StringArray& arguments, int stream)
 {
     juce::StringArray command { HPF_RENDER_TOOL };
@@ -38,13 +40,19 @@ ToolRun runTool (const juce::StringArray& arguments, int stream)
         return {};
     }
 
+    // The tool writes a line or two, far less than a pipe holds, so it can end
+    // before anything is read.
+    const auto finished = process.waitForProcessToFinish (120000);
+
+    if (! finished)
+        process.kill();
+
     ToolRun run;
     run.text = process.readAllProcessOutput();
 
-    if (! process.waitForProcessToFinish (120000))
+    if (! finished)
     {
-        process.kill();
-        ADD_FAILURE() << "hpf-render did not finish";
+        ADD_FAILURE() << "hpf-render did not finish within two minutes and was killed";
         return run;
     }
 
@@ -126,7 +134,14 @@ juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
     return buffer;
 }
 
-/** Every file under a folder, hidden ones included, with its bytes. */
+bool isRegularFile (const juce::File& file)
+{
+    struct stat status;
+    return ::stat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode);
+}
+
+/** Every entry under a folder, hidden ones included, with the bytes of each
+    regular file (reading a named pipe would wait for a writer). */
 std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& folder)
 {
     std::map<juce::String, juce::MemoryBlock> files;
@@ -135,7 +150,7 @@ std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& folder)
     {
         juce::MemoryBlock bytes;
 
-        if (entry.getFile().existsAsFile())
+        if (isRegularFile (entry.getFile()))
             entry.getFile().loadFileAsData (bytes);
 
         files[entry.getFile().getRelativePathFrom (folder)] = bytes;
@@ -292,6 +307,18 @@ juce::StringArray renderOf (const juce::File& input, const juce::File& folder)
     return { input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName() };
 }
 
+/** A named pipe in the folder that nothing ever writes to: opening it to read waits forever. */
+juce::File namedPipe (const juce::File& folder, const juce::String& name)
+{
+    const auto pipe = folder.getChildFile (name);
+    EXPECT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0) << pipe.getFullPathName();
+    return pipe;
+}
+
+// Entries that are no stored file: the kernel's own, present on every Linux system.
+const juce::File zeroDevice ("/dev/zero"), randomDevice ("/dev/urandom"), nullDevice ("/dev/null");
+const juce::File processStatus ("/proc/self/status");
+
 /** Arguments that load a preset saved by the tool itself, with every occurrence
     of a text in it replaced by another of the same length: the container stays
     sound, only the plug-in's own state inside it changes.
@@ -345,6 +372,36 @@ const BadRun badRuns[] = {
           return renderOf (file, f);
       },
       "truncated" },
+    { "endless device as input", [] (const juce::File& f) { return renderOf (zeroDevice, f); },
+      "input '/dev/zero' is a character device, not a regular file" },
+    { "random device as input", [] (const juce::File& f) { return renderOf (randomDevice, f); },
+      "input '/dev/urandom' is a character device, not a regular file" },
+    { "file the system makes as it is read as input", [] (const juce::File& f) { return renderOf (processStatus, f); },
+      "is made by the system as it is read (like the files under /proc), not a regular file" },
+    { "named pipe as input", [] (const juce::File& f) { return renderOf (namedPipe (f, "pipe.wav"), f); },
+      "pipe.wav' is a named pipe (FIFO), not a regular file" },
+    { "device as state file",
+      [] (const juce::File& f) { return withGoodInput (f, { "--load-state", nullDevice.getFullPathName() }); },
+      "state file '/dev/null' is a character device, not a regular file" },
+    { "file the system makes as it is read as state file",
+      [] (const juce::File& f) { return withGoodInput (f, { "--load-state", processStatus.getFullPathName() }); },
+      "state file '/proc/self/status' is made by the system as it is read" },
+    { "named pipe as state file",
+      [] (const juce::File& f)
+      { return withGoodInput (f, { "--load-state", namedPipe (f, "pipe.vstpreset").getFullPathName() }); },
+      "pipe.vstpreset' is a named pipe (FIFO), not a regular file" },
+    { "named pipe as output",
+      [] (const juce::File& f)
+      {
+          auto arguments = withGoodInput (f, {});
+          arguments.set (1, namedPipe (f, "out.wav").getFullPathName());
+          return arguments;
+      },
+      "out.wav' is a named pipe (FIFO), not a regular file" },
+    { "named pipe as saved state",
+      [] (const juce::File& f)
+      { return withGoodInput (f, { "--save-state", namedPipe (f, "saved.vstpreset").getFullPathName() }); },
+      "saved.vstpreset' is a named pipe (FIFO), not a regular file" },
     { "AIFF named .wav",
       [] (const juce::File& f)
       {

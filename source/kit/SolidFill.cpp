@@ -1,5 +1,14 @@
 #include "SolidFill.h"
 
+// The fills below re-enact the software renderer's edge tables, clipping and
+// blending as JUCE 7.0.5 has them. Before building against another JUCE, compare
+// its juce_RenderingHelpers.h and PixelARGB::blend with this file and run the
+// pixel tests (tests/kit/SolidFillTest.cpp), then change the version named here.
+static_assert (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5,
+               "SolidFill re-enacts JUCE 7.0.5's software renderer: compare juce_RenderingHelpers.h and "
+               "PixelARGB::blend of this JUCE with SolidFill.cpp and run tests/kit/SolidFillTest.cpp's "
+               "pixel tests, then update this check");
+
 #if defined(__SSE2__) || defined(_M_X64)
     #include <immintrin.h>
     #define ZELKOR_SOLID_FILL_SSE2 1

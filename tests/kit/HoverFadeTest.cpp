@@ -37,6 +37,9 @@ struct CountedFade
     int changes = 0;
 };
 
+/** Longer than the fade's tick of 1/60 s: any tick still to come falls due before it. */
+constexpr int longerThanATick = 50;
+
 bool isWholeDegreeAccent (juce::Colour colour)
 {
     for (auto degrees = 0; degrees < 360; ++degrees)
@@ -114,7 +117,7 @@ TEST (HoverFadeTest, RunningTimerGlidesAndStopsAtTheTarget)
     counted.fade.setTarget (true);
 
     ASSERT_TRUE (testsupport::pumpMessagesUntil ([&] { return counted.fade.value == 1.0f; }));
-    testsupport::pumpMessagesFor (150);
+    ASSERT_TRUE (testsupport::pumpMessagesUntilTimersDueWithin (longerThanATick));
 
     EXPECT_EQ (counted.changes, 13) << "the timer must stop on the tick that reaches the target";
 }
@@ -126,7 +129,7 @@ TEST (HoverFadeTest, EnterAndLeaveWithinOneTickReturnsToZeroAndStops)
     counted.fade.setTarget (false);
 
     ASSERT_TRUE (testsupport::pumpMessagesUntil ([&] { return counted.changes > 0; }));
-    testsupport::pumpMessagesFor (150);
+    ASSERT_TRUE (testsupport::pumpMessagesUntilTimersDueWithin (longerThanATick));
 
     EXPECT_EQ (counted.fade.value, 0.0f);
     EXPECT_EQ (counted.changes, 1) << "heading back to 0 from 0 takes one tick, then the timer stops";
@@ -138,7 +141,7 @@ TEST (HoverFadeTest, SameTargetIsANoOp)
     auto& fade = counted.fade;
 
     fade.setTarget (false);
-    testsupport::pumpMessagesFor (100);
+    ASSERT_TRUE (testsupport::pumpMessagesUntilTimersDueWithin (longerThanATick));
     EXPECT_EQ (counted.changes, 0) << "no timer may start for the current target";
     EXPECT_EQ (fade.accent, juce::Colour()) << "no accent is drawn without a switch-on";
 
@@ -191,7 +194,7 @@ TEST (HoverFadeTest, ResetDropsTheHighlightAtOnce)
     EXPECT_EQ (fade.accent, accent);
     EXPECT_EQ (counted.changes, 1);
 
-    testsupport::pumpMessagesFor (100);
+    ASSERT_TRUE (testsupport::pumpMessagesUntilTimersDueWithin (longerThanATick));
     EXPECT_EQ (counted.changes, 1) << "reset must stop the timer";
 }
 } // namespace

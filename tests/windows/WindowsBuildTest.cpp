@@ -208,6 +208,19 @@ TEST_P (RenderMatchesLinux, ToTheByte)
 INSTANTIATE_TEST_SUITE_P (Settings, RenderMatchesLinux, testing::ValuesIn (renderCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+/** Windows hands a program its arguments in the ANSI code page as well as in
+    UTF-16; only the latter holds every name. A folder whose name no single code
+    page holds, read from and written to: the render still matches Linux's. */
+TEST_F (WindowsBuildTest, RendersFromAndToAFolderWithANonAsciiName)
+{
+    // "Übung ñ 音": a German, a Spanish and a Chinese letter, in UTF-8.
+    const auto unicodeFolder = folder.getChildFile (juce::CharPointer_UTF8 ("\xc3\x9c" "bung \xc3\xb1 \xe9\x9f\xb3"));
+    ASSERT_TRUE (unicodeFolder.createDirectory().wasOk());
+    const auto input = unicodeFolder.getChildFile ("in.wav");
+    writeTestSignal (input, { "WAV", 2, 24 });
+    expectSameRender (unicodeFolder, input, { "--slope", "24", "--cutoff", "700", "--resonance", "40" });
+}
+
 //==============================================================================
 struct PresetCase
 {

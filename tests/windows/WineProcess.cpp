@@ -84,6 +84,9 @@ Session::Session()
     setenv ("WINEPREFIX", prefix.getFullPathName().toRawUTF8(), 0);
     setenv ("WINEDEBUG", "-all", 0);
     setenv ("WINEDLLOVERRIDES", "mscoree,mshtml=", 0);
+    // Wine reads a program's arguments from Linux in the locale's character
+    // set; in the bare C locale a name outside ASCII would not survive.
+    setenv ("LC_ALL", "C.UTF-8", 1);
 
     // The prefix is made on first use; the server that made it is waited out, so
     // that the persistent one starts from the prefix as it stands.

@@ -30,6 +30,9 @@ juce::Result AudioInput::open (const juce::File& inputFile)
     if (file.isDirectory())
         return juce::Result::fail ("input " + quoted (file) + " is a folder, not an audio file");
 
+    if (auto regular = filepaths::checkRegularFile (file, "input"); regular.failed())
+        return regular;
+
     if (juce::FileInputStream in (file); in.failedToOpen())
         return juce::Result::fail ("cannot read input " + quoted (file) + ": " + in.getStatus().getErrorMessage());
 

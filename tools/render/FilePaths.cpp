@@ -3,6 +3,10 @@
 #if JUCE_WINDOWS
  #include <windows.h>
 #else
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+
  #include <climits>
  #include <cstdlib>
 #endif
@@ -61,7 +65,72 @@ bool sameEntry (const juce::File& a, const juce::File& b)
 
     return a.getFileName().equalsIgnoreCase (b.getFileName()) && sameEntry (parentA, parentB);
 }
+
+/** What the entry is when it is not a regular file, or an empty string. */
+juce::String specialKind (const juce::File& file)
+{
+    // No access is asked for, so nothing is read; a pipe's handle does not wait for data.
+    const auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+
+    const auto type = GetFileType (handle);
+    CloseHandle (handle);
+
+    if (type == FILE_TYPE_CHAR)
+        return "a device";
+
+    if (type == FILE_TYPE_PIPE)
+        return "a named pipe";
+
+    return {};
+}
 #else
+/** True when a file that reports no size still yields a byte: the system makes
+    its content as it is read. Only called for regular files, whose opening and
+    reading never wait. */
+bool hasUnreportedContent (const juce::File& file)
+{
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return false;
+
+    char byte;
+    const auto count = ::read (descriptor, &byte, 1);
+    ::close (descriptor);
+    return count == 1;
+}
+
+juce::String specialKind (const juce::File& file)
+{
+    struct stat status;
+
+    // stat follows links, so a link is judged by what it leads to.
+    if (::stat (file.getFullPathName().toRawUTF8(), &status) != 0)
+        return {};
+
+    if (S_ISCHR (status.st_mode))
+        return "a character device";
+
+    if (S_ISBLK (status.st_mode))
+        return "a block device";
+
+    if (S_ISFIFO (status.st_mode))
+        return "a named pipe (FIFO)";
+
+    if (S_ISSOCK (status.st_mode))
+        return "a socket";
+
+    if (S_ISREG (status.st_mode) && status.st_size == 0 && hasUnreportedContent (file))
+        return "made by the system as it is read (like the files under /proc)";
+
+    return {};
+}
+
 juce::String realPath (const juce::File& file)
 {
     char resolved[PATH_MAX];
@@ -84,6 +153,14 @@ bool isSameFile (const juce::File& a, const juce::File& b)
    #else
     return realPath (a) == realPath (b);
    #endif
+}
+
+juce::Result checkRegularFile (const juce::File& file, const juce::String& role)
+{
+    if (const auto kind = specialKind (file); kind.isNotEmpty())
+        return juce::Result::fail (role + " " + quoted (file) + " is " + kind + ", not a regular file");
+
+    return juce::Result::ok();
 }
 
 juce::String quoted (const juce::File& file)

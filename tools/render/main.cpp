@@ -7,6 +7,11 @@
 
 #include <iostream>
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <shellapi.h>
+#endif
+
 using filepaths::quoted;
 
 namespace
@@ -27,12 +32,41 @@ juce::File findDefaultBundle()
     return juce::File (HPF_DEFAULT_BUNDLE);
 }
 
+/** The arguments as typed. Windows gives argv in the ANSI code page, which
+    holds few of the letters a file name may have; its UTF-16 command line holds
+    them all. */
+juce::StringArray commandLineArguments ([[maybe_unused]] int argc, [[maybe_unused]] char* argv[])
+{
+    juce::StringArray arguments;
+
+   #if JUCE_WINDOWS
+    int count = 0;
+
+    if (auto** wide = CommandLineToArgvW (GetCommandLineW(), &count))
+    {
+        for (int i = 1; i < count; ++i)
+            arguments.add (juce::String (wide[i]));
+
+        LocalFree (wide);
+    }
+   #else
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+   #endif
+
+    return arguments;
+}
+
 juce::Result checkOutput (const RenderOptions& options, const AudioInput& input)
 {
     const auto& output = options.output;
 
     if (output.isDirectory())
         return juce::Result::fail ("output " + quoted (output) + " is a folder");
+
+    // The finished file is moved into place, which would replace a device or a pipe.
+    if (auto regular = filepaths::checkRegularFile (output, "output"); regular.failed())
+        return regular;
 
     if (filepaths::isSameFile (output, options.input))
         return juce::Result::fail ("output " + quoted (output) + " is the input file; choose another name");
@@ -56,6 +90,9 @@ juce::Result readStateFile (const juce::File& file, juce::MemoryBlock& state)
         return juce::Result::fail ("state file " + quoted (file)
                                    + (file.isDirectory() ? " is a folder" : " does not exist"));
 
+    if (auto regular = filepaths::checkRegularFile (file, "state file"); regular.failed())
+        return regular;
+
     if (! file.loadFileAsData (state))
         return juce::Result::fail ("cannot read state file " + quoted (file));
 
@@ -74,6 +111,9 @@ juce::Result checkStateTarget (const RenderOptions& options)
 
     if (file.isDirectory())
         return juce::Result::fail ("state file " + quoted (file) + " is a folder");
+
+    if (auto regular = filepaths::checkRegularFile (file, "state file"); regular.failed())
+        return regular;
 
     if (! file.getParentDirectory().isDirectory())
         return juce::Result::fail ("the state file's folder " + quoted (file.getParentDirectory()) + " does not exist");
@@ -166,11 +206,7 @@ int main (int argc, char* argv[])
     // Hosted plug-ins expect a message thread; this one is it.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    juce::StringArray arguments;
-
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
+    const auto arguments = commandLineArguments (argc, argv);
     const auto defaultBundle = findDefaultBundle();
     RenderOptions options;
     auto result = RenderOptions::parse (arguments, defaultBundle, options);
