@@ -194,8 +194,8 @@ void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     };
 
     const auto overflowedChannels = numChannels == 2   ? render (std::integral_constant<int, 2>())
-                                   : numChannels == 1 ? render (std::integral_constant<int, 1>())
-                                                      : render (std::integral_constant<int, 0>());
+                                    : numChannels == 1 ? render (std::integral_constant<int, 1>())
+                                                       : render (std::integral_constant<int, 0>());
 
     if (feedAnalyser)
     {
