@@ -1,6 +1,7 @@
 #include "FilterDesign.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace filterdesign
@@ -78,6 +79,130 @@ namespace
         double q;
     };
 
+    /** One section of the digital filter, the prototype mapped by the bilinear
+        transform with s = (z - 1) / (g (z + 1)): (z - 1)^order over a
+        polynomial in z of that order. */
+    struct DigitalSection
+    {
+        int order;
+        double a2, a1, a0; // the denominator's coefficients of z^2, z and 1
+
+        static DigitalSection firstOrder (double g) { return { 1, 0.0, 1.0 + g, g - 1.0 }; }
+
+        static DigitalSection secondOrder (double g, double q)
+        {
+            return { 2, 1.0 + g / q + g * g, 2.0 * g * g - 2.0, 1.0 - g / q + g * g };
+        }
+
+        std::complex<double> numerator (std::complex<double> z) const { return order == 1 ? z - 1.0 : (z - 1.0) * (z - 1.0); }
+        std::complex<double> denominator (std::complex<double> z) const { return (a2 * z + a1) * z + a0; }
+        std::complex<double> denominatorSlope (std::complex<double> z) const { return 2.0 * a2 * z + a1; }
+        std::complex<double> at (std::complex<double> z) const { return numerator (z) / denominator (z); }
+
+        /** The response's value as z goes to infinity: the impulse response's first sample. */
+        double leading() const { return 1.0 / (order == 1 ? a1 : a2); }
+
+        std::array<std::complex<double>, 2> poles() const
+        {
+            if (order == 1)
+                return { std::complex<double> (-a0 / a1), {} };
+
+            const auto root = std::sqrt (std::complex<double> (a1 * a1 - 4.0 * a2 * a0));
+            return { (-a1 + root) / (2.0 * a2), (-a1 - root) / (2.0 * a2) };
+        }
+    };
+
+    /** The impulse response as h[0] and, from n = 1 on, the sum over the modes of
+        residue * pole^(n - 1). The poles are simple: no two sections share a Q. */
+    struct ImpulseResponse
+    {
+        struct Mode
+        {
+            std::complex<double> pole, residue;
+        };
+
+        double first = 1.0;
+        std::vector<Mode> modes;
+
+        explicit ImpulseResponse (const std::vector<DigitalSection>& sections)
+        {
+            for (const auto& section : sections)
+            {
+                first *= section.leading();
+
+                for (int i = 0; i < section.order; ++i)
+                {
+                    const auto pole = section.poles()[(size_t) i];
+                    auto residue = section.numerator (pole) / section.denominatorSlope (pole);
+
+                    for (const auto& other : sections)
+                        if (&other != &section)
+                            residue *= other.at (pole);
+
+                    modes.push_back ({ pole, residue });
+                }
+            }
+        }
+
+        double at (long long n) const
+        {
+            if (n == 0)
+                return first;
+
+            auto sum = 0.0;
+
+            // pow of a complex 0 to the 0th is not a number: the first step is taken apart.
+            for (const auto& mode : modes)
+                sum += n == 1 ? mode.residue.real() : (mode.residue * std::pow (mode.pole, (double) (n - 1))).real();
+
+            return sum;
+        }
+
+        /** Bounds |h[m]| for every m >= n >= 1, falling as n grows. */
+        double envelope (long long n) const
+        {
+            auto sum = 0.0;
+
+            for (const auto& mode : modes)
+                sum += std::abs (mode.residue) * std::pow (std::abs (mode.pole), (double) (n - 1));
+
+            return sum;
+        }
+
+        double peak() const
+        {
+            // Past the point where the envelope falls below the peak so far, nothing can exceed it.
+            constexpr long long longest = 1 << 20;
+            auto largest = std::abs (first);
+
+            for (long long n = 1; n < longest && envelope (n) > largest; ++n)
+                largest = std::max (largest, std::abs (at (n)));
+
+            return largest;
+        }
+
+        /** The first sample from which the envelope stays at or below the level. */
+        long long samplesUntil (double level) const
+        {
+            constexpr long long never = 1LL << 50;
+            long long below = 1, above = 1;
+
+            while (above < never && envelope (above) > level)
+            {
+                below = above;
+                above *= 2;
+            }
+
+            while (above - below > 1)
+            {
+                const auto middle = below + (above - below) / 2;
+                (envelope (middle) > level ? below : above) = middle;
+            }
+
+            return above;
+        }
+    };
+
     struct PhaseModel
     {
         Response response;
@@ -128,6 +253,26 @@ std::complex<double> filterResponse (double frequency, double cutoff, double sam
                                      int slope, float resonance)
 {
     return Response (cutoff, sampleRate, slope, resonance).at (frequency);
+}
+
+double tailSeconds (double cutoff, double sampleRate, int slope, float resonance, double decibels)
+{
+    if (! (sampleRate > 0.0))
+        return 0.0;
+
+    const auto g = std::tan (pi * std::min (cutoff, maxCutoffRatio * sampleRate) / sampleRate);
+    std::vector<DigitalSection> sections;
+
+    if (slope == 0)
+        sections.push_back (DigitalSection::firstOrder (g));
+    else if (slope == 1)
+        sections.push_back (DigitalSection::secondOrder (g, secondOrderQ (resonance)));
+    else
+        sections = { DigitalSection::secondOrder (g, fourthOrderLowerQ), DigitalSection::secondOrder (g, fourthOrderUpperQ (resonance)) };
+
+    const ImpulseResponse response (sections);
+    const auto level = response.peak() * std::pow (10.0, -decibels / 20.0);
+    return (double) response.samplesUntil (level) / sampleRate;
 }
 
 std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double cutoff,

@@ -23,6 +23,13 @@ std::vector<double> phaseDegrees (const std::vector<double>& frequencies, double
                                   double sampleRate, int slope, float resonance, float mix,
                                   long long* evaluations = nullptr);
 
+/** Seconds until the impulse response of the filter alone (as filterResponse)
+    has fallen for good the given number of decibels below its peak: the time a
+    host plays on after the input ends. Worked out from the poles and residues
+    of the filter at this rate, the decay of each mode taken at its envelope.
+*/
+double tailSeconds (double cutoff, double sampleRate, int slope, float resonance, double decibels);
+
 /** Q of the resonant second-order path and of the cascade's upper section. */
 float secondOrderQ (float resonance);
 float fourthOrderUpperQ (float resonance);

@@ -42,6 +42,13 @@ struct Lanes
         sumOfB = _mm_cvtss_f32 (_mm_movehl_ps (sums, sums));
     }
 
+    /** The same lanes with every infinity and NaN made zero. */
+    Lanes finiteOrZero() const noexcept
+    {
+        // x - x is 0 exactly where x is finite; a NaN compares unequal to anything.
+        return { _mm_and_ps (v, _mm_cmpeq_ps (_mm_sub_ps (v, v), _mm_setzero_ps())) };
+    }
+
     /** The same lanes with the given channel's set to zero. */
     Lanes withChannelCleared (int channel) const noexcept
     {
@@ -70,6 +77,11 @@ struct Lanes
     {
         sumOfA = a.v[0] + a.v[1];
         sumOfB = b.v[0] + b.v[1];
+    }
+
+    Lanes finiteOrZero() const noexcept
+    {
+        return { { std::isfinite (v[0]) ? v[0] : 0.0f, std::isfinite (v[1]) ? v[1] : 0.0f } };
     }
 
     Lanes withChannelCleared (int channel) const noexcept

@@ -26,6 +26,7 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
+    void reset() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     using juce::AudioProcessor::processBlock;
@@ -42,7 +43,8 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    /** How long the filters ring after the input ends, at the present settings. */
+    double getTailLengthSeconds() const override;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -81,6 +83,8 @@ private:
     void tuneResonance (float resonance);
     /** Advances the cutoff and resonance glides over the next samples and works out their coefficients. */
     void planGlide (filterkernel::GlideRun& run, int count);
+    /** Empty filters, every glide at its target and no channel fading in. */
+    void startAfresh();
 
     /** What moves during a block: nothing, only the tuning (cutoff or resonance), or anything. */
     enum class Motion
@@ -94,7 +98,8 @@ private:
     template <int NumChannels, Motion motion>
     int renderBlock (float* const* channels, int numSamples, bool feedAnalyser, int tapBase) noexcept;
 
-    void recoverFromNonFiniteInput (juce::AudioBuffer<float>& buffer, int nonFiniteChannels);
+    void restartOverflowedChannels (juce::AudioBuffer<float>& buffer, int overflowedChannels);
+    void fadeChannelsIn (juce::AudioBuffer<float>& buffer, int numChannels);
 
     std::atomic<float>* cutoffValue = nullptr;
     std::atomic<float>* resonanceValue = nullptr;
@@ -122,6 +127,15 @@ private:
 
     float maxCutoff = 20000.0f;
     int preparedChannels = 0;
+
+    // Samples of the fade-in after a restart, and how many of them each channel has still to play.
+    int fadeInLength = 1;
+    int fadeInLeft[2] = { 0, 0 };
+
+    // Set by reset(), which a host may call from any thread, even while a block
+    // plays: the audio thread alone touches the filters, and starts afresh at
+    // the beginning of its next block.
+    std::atomic<bool> startAfreshRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterAudioProcessor)
 };

@@ -1,6 +1,7 @@
 #include "FilterDesign.h"
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -15,6 +16,11 @@ constexpr double glideSeconds = 0.02;
 float finiteOr (float value, float fallback)
 {
     return std::isfinite (value) ? value : fallback;
+}
+
+int glideLength (double sampleRate)
+{
+    return (int) std::floor (sampleRate * glideSeconds);
 }
 
 // Ends any glide and stands still at the value, with the glide length for what follows.
@@ -104,11 +110,29 @@ void FilterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     juce::ignoreUnused (samplesPerBlock);
     currentSampleRate = sampleRate;
     preparedChannels = getTotalNumOutputChannels();
-    filterState.reset();
-
     maxCutoff = (float) (sampleRate * filterdesign::maxCutoffRatio);
+    fadeInLength = std::max (1, glideLength (sampleRate));
 
-    const auto rampLength = (int) std::floor (sampleRate * glideSeconds);
+    // No block plays while a host prepares, so the filters are started afresh here and now.
+    startAfresh();
+}
+
+void FilterAudioProcessor::reset()
+{
+    // A host's stop. The host may call this on its audio thread between blocks or
+    // on another thread, even during a block: instead of clearing what a block may
+    // be using, the audio thread is asked to start afresh before its next block.
+    // Only that thread ever writes the filters and glides, so it never meets them
+    // half cleared, and nobody waits for a lock.
+    startAfreshRequested.store (true, std::memory_order_release);
+}
+
+void FilterAudioProcessor::startAfresh()
+{
+    filterState.reset();
+    fadeInLeft[0] = fadeInLeft[1] = 0;
+
+    const auto rampLength = glideLength (currentSampleRate);
     const auto targets = readTargets();
 
     restart (cutoffSmoother, rampLength, targets.cutoff);
@@ -124,9 +148,19 @@ void FilterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     retune (cutoffSmoother.getCurrentValue(), resonanceSmoother.getCurrentValue());
 }
 
+double FilterAudioProcessor::getTailLengthSeconds() const
+{
+    const auto targets = readTargets();
+    const auto slope = targets.weight24 > 0.0f ? 2 : (targets.weight12 > 0.0f ? 1 : 0);
+    return filterdesign::tailSeconds (targets.cutoff, currentSampleRate, slope, targets.resonance, 120.0);
+}
+
 void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) HPF_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
+
+    if (startAfreshRequested.exchange (false, std::memory_order_acquire))
+        startAfresh();
 
     const auto targets = readTargets();
     cutoffSmoother.setTargetValue (targets.cutoff);
@@ -159,9 +193,9 @@ void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                            : renderBlock<n, Motion::none> (channels, numSamples, feedAnalyser, tapBase);
     };
 
-    const auto nonFiniteChannels = numChannels == 2   ? render (std::integral_constant<int, 2>())
-                                   : numChannels == 1 ? render (std::integral_constant<int, 1>())
-                                                      : render (std::integral_constant<int, 0>());
+    const auto overflowedChannels = numChannels == 2   ? render (std::integral_constant<int, 2>())
+                                    : numChannels == 1 ? render (std::integral_constant<int, 1>())
+                                                       : render (std::integral_constant<int, 0>());
 
     if (feedAnalyser)
     {
@@ -169,8 +203,11 @@ void FilterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         outputTap.writePosition.fetch_add (numSamples, std::memory_order_release);
     }
 
-    if (nonFiniteChannels != 0)
-        recoverFromNonFiniteInput (buffer, nonFiniteChannels);
+    if ((fadeInLeft[0] | fadeInLeft[1]) != 0)
+        fadeChannelsIn (buffer, numChannels);
+
+    if (overflowedChannels != 0)
+        restartOverflowedChannels (buffer, overflowedChannels);
 }
 
 template <int NumChannels, FilterAudioProcessor::Motion motion>
@@ -223,7 +260,9 @@ int FilterAudioProcessor::renderBlock (float* const* channels, int numSamples, b
             if (NumChannels == 0)
                 continue;
 
-            const auto x = Lanes::channels (left[n], NumChannels > 1 ? right[n] : 0.0f);
+            // A sample that is not a finite number carries no signal: the filters,
+            // the dry path and the analyser all take it for silence.
+            const auto x = Lanes::channels (left[n], NumChannels > 1 ? right[n] : 0.0f).finiteOrZero();
             const auto paths = filterkernel::step (state, tuning, x);
             const auto wet = Lanes::all (w6) * paths.firstOrder + Lanes::all (w12) * paths.secondOrder
                              + Lanes::all (w24) * paths.fourthOrder;
@@ -254,21 +293,33 @@ int FilterAudioProcessor::renderBlock (float* const* channels, int numSamples, b
     return (std::isnan (poison.channel0()) ? 1 : 0) | (NumChannels > 1 && std::isnan (poison.channel1()) ? 2 : 0);
 }
 
-void FilterAudioProcessor::recoverFromNonFiniteInput (juce::AudioBuffer<float>& buffer, int nonFiniteChannels)
+void FilterAudioProcessor::restartOverflowedChannels (juce::AudioBuffer<float>& buffer, int overflowedChannels)
 {
-    // A NaN or infinity fed to a recursive filter stays in its state for good:
-    // start that channel's filters afresh and silence what cannot be played.
-    // The other channel plays on undisturbed.
+    // The input is finite by now, so only a sum that grew past the float range
+    // gets here. What overflows stays in a recursive filter for good: that
+    // channel is silent from its first sample that is no number to the end of
+    // the block, then fades in from empty filters. The other channel plays on.
     for (int ch = 0; ch < 2; ++ch)
     {
-        if ((nonFiniteChannels & (1 << ch)) == 0)
+        if ((overflowedChannels & (1 << ch)) == 0)
             continue;
 
         filterState.resetChannel (ch);
-        auto* samples = buffer.getWritePointer (ch);
+        fadeInLeft[ch] = fadeInLength;
 
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            if (! std::isfinite (samples[n]))
-                samples[n] = 0.0f;
+        auto* const samples = buffer.getWritePointer (ch);
+        auto* const end = samples + buffer.getNumSamples();
+        std::fill (std::find_if (samples, end, [] (float sample) { return ! std::isfinite (sample); }), end, 0.0f);
+    }
+}
+
+void FilterAudioProcessor::fadeChannelsIn (juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* const samples = buffer.getWritePointer (ch);
+
+        for (int n = 0; n < buffer.getNumSamples() && fadeInLeft[ch] > 0; ++n, --fadeInLeft[ch])
+            samples[n] *= (float) (fadeInLength - fadeInLeft[ch] + 1) / (float) fadeInLength;
     }
 }

@@ -88,26 +88,12 @@ public:
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 auto& f = filters[(size_t) ch];
-                const auto x = buffer.getSample (ch, n);
+                // A sample that is not a finite number counts as silence.
+                const auto x = std::isfinite (buffer.getSample (ch, n)) ? buffer.getSample (ch, n) : 0.0f;
                 const auto wet = w6 * f.hp6.processSample (0, x) + w12 * f.hp12.processSample (0, x)
                                  + w24 * f.hp24b.processSample (0, f.hp24a.processSample (0, x));
                 buffer.setSample (ch, n, (g * (1.0f - b)) * (x + m * (wet - x)) + b * x);
             }
-        }
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* samples = buffer.getWritePointer (ch);
-
-            if (std::all_of (samples, samples + buffer.getNumSamples(), [] (float s) { return std::isfinite (s); }))
-                continue;
-
-            auto& f = filters[(size_t) ch];
-            f.hp6.reset();
-            f.hp12.reset();
-            f.hp24a.reset();
-            f.hp24b.reset();
-            std::replace_if (samples, samples + buffer.getNumSamples(), [] (float s) { return ! std::isfinite (s); }, 0.0f);
         }
     }
 

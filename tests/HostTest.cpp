@@ -21,19 +21,6 @@ namespace
 {
 constexpr double pi = 3.141592653589793;
 
-Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
-{
-    struct Visitor final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    };
-
-    Visitor visitor;
-    instance.getExtensions (visitor);
-    return visitor.component;
-}
-
 juce::String toJuceString (const Steinberg::Vst::String128 text)
 {
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
@@ -71,7 +58,7 @@ TEST (HostTest, ClassIdentifiersComeFromTheManufacturerAndPluginCodes)
 {
     auto plugin = HostedPlugin::load();
     ASSERT_NE (plugin, nullptr);
-    auto* component = componentOf (*plugin);
+    auto* component = HostedPlugin::component (*plugin);
     ASSERT_NE (component, nullptr);
 
     Steinberg::TUID controllerId {};
@@ -94,7 +81,7 @@ TEST (HostTest, ProgramListHoldsOneProgramNamedDefault)
 {
     auto plugin = HostedPlugin::load();
     ASSERT_NE (plugin, nullptr);
-    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (componentOf (*plugin));
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (HostedPlugin::component (*plugin));
     ASSERT_TRUE (units);
 
     ASSERT_EQ (units->getProgramListCount(), 1);

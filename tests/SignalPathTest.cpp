@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -782,71 +784,136 @@ TEST (SignalPath, ProcessBlockAllocatesNothing)
 }
 
 //==============================================================================
-struct PoisonCase
+struct NonFiniteCase
 {
+    EngineSettings settings;
+    double tone;
     float value;
-    int slope;
+    int channel;
+    int first, count; // the samples replaced
+    float glideTo = 0.0f; // a cutoff that the filters glide to over the replaced samples, or none
 };
 
-void PrintTo (const PoisonCase& c, std::ostream* os)
+void PrintTo (const NonFiniteCase& c, std::ostream* os)
 {
-    *os << c.value << " at slope " << c.slope;
+    *os << c.value << " on channel " << c.channel << " samples " << c.first << " to " << c.first + c.count - 1
+        << ", slope " << c.settings.slope << " at " << c.settings.cutoff << " Hz, resonance " << c.settings.resonance
+        << ", mix " << c.settings.mix << ", output " << c.settings.output << " dB, " << c.tone << " Hz tone";
+
+    if (c.glideTo > 0.0f)
+        *os << ", gliding to " << c.glideTo << " Hz";
 }
 
-class NonFiniteInput : public testing::TestWithParam<PoisonCase>
+std::vector<NonFiniteCase> nonFiniteCases()
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    const EngineSettings settings[] = {
+        { 1000.0f, 0.0f, 2.0f },
+        { 100.0f, 100.0f, 1.0f },
+        { 5000.0f, 30.0f, 0.0f, 50.0f, 6.0f },
+        { 20.0f, 100.0f, 2.0f, 30.0f, -12.0f },
+    };
+
+    std::vector<NonFiniteCase> cases;
+
+    for (const auto& setting : settings)
+        for (const auto tone : { 100.0, 3000.0 })
+            for (const auto channel : { 0, 1 })
+            {
+                cases.push_back ({ setting, tone, nan, channel, 700, 1 });
+                cases.push_back ({ setting, tone, nan, channel, 512, 512 });
+            }
+
+    cases.push_back ({ settings[0], 100.0, infinity, 1, 37, 1 });
+    cases.push_back ({ settings[1], 3000.0, -infinity, 0, 600, 100 });
+    cases.push_back ({ settings[0], 100.0, nan, 0, 520, 300, 300.0f });
+    cases.push_back ({ settings[1], 100.0, nan, 1, 700, 1, 5000.0f });
+    return cases;
+}
+
+class NonFiniteInput : public testing::TestWithParam<NonFiniteCase>
 {
 };
 
-TEST_P (NonFiniteInput, IsSilencedAndTheNextBlockSoundsLikeAFreshStart)
+// Exactly: the filters take the sample as +0, the very float that the
+// reference holds there, and every operation after it is the same.
+TEST_P (NonFiniteInput, SoundsExactlyLikeSilenceInItsPlace)
 {
-    const auto [value, slope] = GetParam();
-    const EngineSettings settings { 1000.0f, 100.0f, (float) slope };
-    auto poisoned = makePreparedProcessor (settings, 48000.0);
-    auto fresh = makePreparedProcessor (settings, 48000.0);
+    const auto& c = GetParam();
+    auto withZeros = sineBuffer (2, 4 * 512, c.tone, 48000.0, 0.25f);
+    auto withValue = withZeros;
 
-    auto first = noiseBuffer (2, 512, 0.5f, 20);
-    first.setSample (0, 37, value);
-    processInBlocks (*poisoned, first, 512);
-    EXPECT_TRUE (allFinite (first));
+    for (int n = c.first; n < c.first + c.count; ++n)
+    {
+        withZeros.setSample (c.channel, n, 0.0f);
+        withValue.setSample (c.channel, n, c.value);
+    }
 
-    // The poisoned channel starts afresh.
-    const auto next = noiseBuffer (2, 512, 0.5f, 21);
-    auto afterPoison = processed (*poisoned, next);
-    auto afterFreshStart = processed (*fresh, next);
-    EXPECT_LT (maxDifference (juce::AudioBuffer<float> (afterPoison.getArrayOfWritePointers(), 1, 512),
-                              juce::AudioBuffer<float> (afterFreshStart.getArrayOfWritePointers(), 1, 512)),
-               1.0e-6f);
+    const auto outputOf = [&c] (const juce::AudioBuffer<float>& input)
+    {
+        auto processor = makePreparedProcessor (c.settings, 48000.0);
+
+        if (c.glideTo > 0.0f)
+            setParameter (*processor, "cutoff", c.glideTo);
+
+        return processed (*processor, input);
+    };
+
+    const auto expected = outputOf (withZeros);
+    const auto output = outputOf (withValue);
+    int differing = 0;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < output.getNumSamples(); ++n)
+            if (output.getSample (ch, n) != expected.getSample (ch, n) && differing++ == 0)
+                ADD_FAILURE() << "first difference: channel " << ch << " sample " << n << ": " << output.getSample (ch, n)
+                              << " where silence gives " << expected.getSample (ch, n);
+
+    EXPECT_EQ (differing, 0) << "samples unlike silence's";
 }
 
-TEST_P (NonFiniteInput, LeavesTheOtherChannelPlayingUndisturbed)
+INSTANTIATE_TEST_SUITE_P (SignalPath, NonFiniteInput, testing::ValuesIn (nonFiniteCases()), testsupport::ReadableCaseName());
+
+class FilterOverflow : public testing::TestWithParam<int>
 {
-    const auto [value, slope] = GetParam();
-    const EngineSettings settings { 1000.0f, 100.0f, (float) slope };
-    auto poisoned = makePreparedProcessor (settings, 48000.0);
+};
+
+// Just below the highest cutoff one loud but finite sample overflows the
+// integrators of the resonant path, and everything after it is not a number.
+TEST_P (FilterOverflow, SilencesTheChannelToTheBlocksEndThenFadesItInFromAFreshStart)
+{
+    const auto channel = GetParam();
+    const EngineSettings settings { 20000.0f, 50.0f, 1.0f };
+    constexpr int blockSize = 512, overflowAt = 700, restartAt = 1024;
+    const auto fade = glideLength (48000.0);
+
+    auto input = sineBuffer (2, 4 * 512, 3000.0, 48000.0, 0.25f);
     auto clean = makePreparedProcessor (settings, 48000.0);
+    const auto unharmed = processed (*clean, input, blockSize);
+    input.setSample (channel, overflowAt, std::numeric_limits<float>::max());
 
-    // A quiet low tone on the clean channel, so that its filters hold state that a reset would drop.
-    auto input = sineBuffer (2, 3 * 512, 40.0, 48000.0, 0.5f);
-    const auto unpoisoned = processed (*clean, input);
-    input.setSample (0, 37, value);
-    const auto output = processed (*poisoned, input);
+    auto processor = makePreparedProcessor (settings, 48000.0);
+    const auto output = processed (*processor, input, blockSize);
+    ASSERT_TRUE (allFinite (output));
 
-    auto worst = 0.0f;
+    for (int n = overflowAt + 1; n < restartAt; ++n)
+        ASSERT_EQ (output.getSample (channel, n), 0.0f) << "sample " << n << " of the overflowing block";
 
-    for (int n = 0; n < input.getNumSamples(); ++n)
-        worst = std::max (worst, std::abs (output.getSample (1, n) - unpoisoned.getSample (1, n)));
+    auto fresh = makePreparedProcessor (settings, 48000.0);
+    const juce::AudioBuffer<float> rest (input.getArrayOfWritePointers(), 2, restartAt, input.getNumSamples() - restartAt);
+    const auto restarted = processed (*fresh, rest, blockSize);
 
-    EXPECT_EQ (worst, 0.0f) << "the clean channel's own peak is " << unpoisoned.getMagnitude (1, 0, input.getNumSamples());
-    EXPECT_TRUE (allFinite (output));
+    for (int k = 0; k < restarted.getNumSamples(); ++k)
+        ASSERT_NEAR (output.getSample (channel, restartAt + k), (float) glideProgress (k, fade) * restarted.getSample (channel, k), 1.0e-6f)
+            << k << " samples after the restart";
+
+    for (int n = 0; n < output.getNumSamples(); ++n)
+        ASSERT_EQ (output.getSample (1 - channel, n), unharmed.getSample (1 - channel, n)) << "the other channel at " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P (SignalPath, NonFiniteInput,
-                          testing::Values (PoisonCase { std::numeric_limits<float>::quiet_NaN(), 0 },
-                                           PoisonCase { std::numeric_limits<float>::quiet_NaN(), 1 },
-                                           PoisonCase { std::numeric_limits<float>::quiet_NaN(), 2 },
-                                           PoisonCase { std::numeric_limits<float>::infinity(), 2 },
-                                           PoisonCase { -std::numeric_limits<float>::infinity(), 1 }),
-                          testsupport::ReadableCaseName());
+INSTANTIATE_TEST_SUITE_P (SignalPath, FilterOverflow, testing::Values (0, 1),
+                          [] (const auto& testInfo) { return "channel" + std::to_string (testInfo.param); });
 
 TEST (SignalPath, WithoutARestartOneNaNStaysInAFilterForGood)
 {

@@ -83,3 +83,15 @@ TEST_F (RealtimeSafety, EverySlopeSteadyAndGliding)
     EXPECT_EQ (processor.inputTap.writePosition.load(), samplesProcessed);
     EXPECT_EQ (processor.outputTap.writePosition.load(), samplesProcessed);
 }
+
+TEST_F (RealtimeSafety, FirstBlockAfterAHostsStopStartsAfresh)
+{
+    setParameter (processor, "cutoff", 19000.0f);
+    ASSERT_TRUE (processBlockOf (preparedBlockSize));
+
+    // Mid-glide: the next block clears the filters and ends every glide before it plays.
+    setParameter (processor, "cutoff", 40.0f);
+    ASSERT_TRUE (processBlockOf (37));
+    processor.reset();
+    ASSERT_TRUE (processBlockOf (preparedBlockSize));
+}

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+// The SDK's headers are not ours to fix.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow")
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 juce::File HostedPlugin::bundle()
 {
     return juce::File (HPF_VST3_BUNDLE);
@@ -48,4 +54,26 @@ juce::AudioProcessorParameter* HostedPlugin::parameter (juce::AudioProcessor& pl
 void HostedPlugin::setParameterText (juce::AudioProcessor& plugin, const juce::String& name, const juce::String& text)
 {
     EXPECT_TRUE (pluginhosting::setParameterText (plugin, name, text)) << "no parameter named " << name;
+}
+
+Steinberg::Vst::IComponent* HostedPlugin::component (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { found = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* found = nullptr;
+    };
+
+    Visitor visitor;
+    instance.getExtensions (visitor);
+    EXPECT_NE (visitor.found, nullptr) << "the instance has no VST3 component";
+    return visitor.found;
+}
+
+Steinberg::Vst::IAudioProcessor* HostedPlugin::audioProcessor (juce::AudioPluginInstance& instance)
+{
+    // The component outlives the query, so the reference that it adds is given back at once.
+    Steinberg::FUnknownPtr<Steinberg::Vst::IAudioProcessor> processor (component (instance));
+    EXPECT_TRUE (processor) << "the component is no audio processor";
+    return processor.get();
 }

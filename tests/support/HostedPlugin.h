@@ -4,6 +4,12 @@
 
 #include <memory>
 
+namespace Steinberg::Vst
+{
+class IComponent;
+class IAudioProcessor;
+} // namespace Steinberg::Vst
+
 /** The built plug-in as a host sees it: the bundle HPF_VST3_BUNDLE scanned and
     instantiated through JUCE's VST3 hosting, as a DAW does. Use it on the message
     thread (the test runner's main thread). A failure to load is recorded as a
@@ -37,4 +43,10 @@ public:
 
     /** Sets a parameter from text, as a host does when the user types a value. */
     static void setParameterText (juce::AudioProcessor& plugin, const juce::String& name, const juce::String& text);
+
+    /** The plug-in's own VST3 interfaces, for calls that a host makes past
+        JUCE's wrapper; nullptr with a test failure recorded if there are none.
+    */
+    static Steinberg::Vst::IComponent* component (juce::AudioPluginInstance& instance);
+    static Steinberg::Vst::IAudioProcessor* audioProcessor (juce::AudioPluginInstance& instance);
 };
