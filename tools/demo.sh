@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds a Release, installs the plug-in into ~/.vst3 and renders a demo signal
-# through the installed copy at a few settings, the way a host would load it.
+# Builds the plug-in formats and the render tool, installs the VST3 into ~/.vst3
+# and the LV2 into ~/.lv2, and renders a demo signal through the installed VST3
+# at a few settings, the way a host would load it.
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 
 install_missing_packages
-# The plug-in, the render tool and the demo signal: no tests or benchmarks.
-configure_and_build_targets HighpassFilter_VST3 hpf-render hpf-demo-signal
+# The plug-in formats, the render tool and the demo signal: no tests or benchmarks.
+configure_and_build_targets HighpassFilter_VST3 HighpassFilter_LV2 HighpassFilter_LV2UI \
+    HighpassFilter_Standalone hpf-render hpf-demo-signal
 
 bundle="$build_dir/HighpassFilter_artefacts/Release/VST3/Highpass Filter.vst3"
 render="$build_dir/tools/render/hpf-render"
@@ -18,6 +20,15 @@ mkdir -p "$install_dir"
 rm -rf "$installed"
 cp -R "$bundle" "$install_dir/"
 echo "Installed: $installed"
+
+# The LV2 bundle, replaced whole for the same reason.
+lv2_bundle="$build_dir/lv2/highpass-filter.lv2"
+lv2_installed="$HOME/.lv2/highpass-filter.lv2"
+mkdir -p "$HOME/.lv2"
+rm -rf "$lv2_installed"
+cp -R "$lv2_bundle" "$HOME/.lv2/"
+echo "Installed: $lv2_installed"
+echo "The app: $build_dir/HighpassFilter_artefacts/Release/Standalone/highpass-filter"
 
 rm -rf "$demo_dir"
 mkdir -p "$demo_dir"
