@@ -14,12 +14,16 @@ to_audacity="/tmp/audacity_script_pipe.to.$(id -u)"
 from_audacity="/tmp/audacity_script_pipe.from.$(id -u)"
 audacity_pid=
 
-# The scripting module enabled as the preferences dialog enables it, and the
-# temporary projects kept in the scratch folder.
+# The scripting module enabled as the preferences dialog enables it, exports
+# as 32-bit float WAV, and the temporary projects kept in the scratch folder.
+# Written afresh before each start, with the temporary folder emptied: the
+# projects a killed Audacity leaves behind would bring up the crash recovery
+# dialog, which holds every scripted command until it is answered.
 write_preferences()
 {
     local module=/usr/lib/audacity/modules/mod-script-pipe.so
     mkdir -p "$config"
+    rm -rf "$scratch/audacity-temp"
     cat >"$config/audacity.cfg" <<CFG
 [Module]
 mod-script-pipe=1
@@ -31,11 +35,14 @@ mod-script-pipe=$(date -r "$module" +%Y-%m-%dT%H:%M:%S)
 TempDir=$scratch/audacity-temp
 [FileFormats]
 ExportFormat_SF1=$((0x10006))
+[FileFormats/ExportFormat_SF1_Type]
+WAV_10000=6
 CFG
 }
 
 start_audacity()
 {
+    write_preferences
     rm -f "$to_audacity" "$from_audacity"
     # An empty working folder: lilv 0.24 crashes on a relative search path,
     # which Audacity's own LV2 search path can lead it to follow.
@@ -47,11 +54,23 @@ start_audacity()
     audacity_pid=$!
 }
 
+# Audacity swallows the first command it is sent after starting (it answers
+# with an empty line and never runs it), so messages go out until one comes
+# back; from then on each command gets its own reply.
 connect_to_audacity()
 {
     wait_until 120 "Audacity's script pipes" test -p "$to_audacity" -a -p "$from_audacity"
     # Opened for reading and writing, neither end blocks on opening.
     exec 3<>"$to_audacity" 4<>"$from_audacity"
+    local attempt line
+    for ((attempt = 1; attempt <= 24; ++attempt)); do
+        printf 'Message: Text=hello-%d\n' "$attempt" >&3
+        while IFS= read -r -t 5 line <&4; do
+            [[ $line != "hello-$attempt" ]] || { read_reply >/dev/null; return; }
+        done
+    done
+    echo "Audacity did not answer its script pipe within 120 s" >&2
+    return 1
 }
 
 stop_audacity()
@@ -59,32 +78,38 @@ stop_audacity()
     [[ -n $audacity_pid ]] || return 0
     end_process_group "$audacity_pid"
     exec 3>&- 4<&-
+    rm -f "$to_audacity" "$from_audacity"
     audacity_pid=
 }
 cleanup_hooks+=(stop_audacity)
 
 # Sends one scripting command and prints its reply; fails unless Audacity
-# reports the command finished well. A reply ends with an empty line after
-# the status. Audacity's pipe server holds a command back until the line after
-# it arrives, so an empty line (which it skips) follows each one.
+# reports the command finished well. A reply may hold empty lines of its own;
+# it ends with the status line and an empty line after it.
 ask()
 {
     echo "> $1" >&2
-    printf '%s\n\n' "$1" >&3
+    printf '%s\n' "$1" >&3
+    read_reply
+}
+
+# Prints a reply's lines up to its status; fails unless the status is OK.
+read_reply()
+{
     local line status=
-    while IFS= read -r -t 300 line <&4; do
+    while IFS= read -r -t 120 line <&4; do
         case $line in
             "") [[ -z $status ]] || { [[ $status == OK ]]; return; } ;;
             "BatchCommand finished: "*) status=${line#BatchCommand finished: } ;;
             *) printf '%s\n' "$line" ;;
         esac
     done
-    echo "no reply from Audacity within 300 s" >&2
+    echo "no reply from Audacity within 120 s" >&2
     return 1
 }
 
-# The scripting command of an effect: its name without spaces. (Audacity's
-# command list and help never answer once our LV2 is registered.)
+# The scripting command of an effect: its name without spaces, as Audacity
+# forms it.
 effect_command()
 {
     echo "${1// /}"
@@ -131,7 +156,6 @@ write_user_preset()
 }
 
 make_tones "$scratch/tones.wav" 4 2
-write_preferences
 
 # The first start finds and registers the plug-in; Audacity then reports
 # other vendors' plug-ins it cannot load in a dialog that would wait for a
@@ -151,12 +175,12 @@ connect_to_audacity
 command=$(effect_command "$(registered Symbol)")
 [[ -n $command ]] || { echo "Audacity lists no command for the plug-in" >&2; exit 1; }
 echo "Audacity's command for the plug-in: $command"
-ask "Import2: Filename=\"$scratch/tones.wav\""
 for preset in steep gentle; do
+    ask "Import2: Filename=\"$scratch/tones.wav\""
     ask 'SelectAll:'
     ask "$command: Use_Preset=\"User Preset:$preset\""
     ask "Export2: Filename=\"$scratch/$preset.wav\" NumChannels=2"
-    ask 'Undo:'
+    ask 'RemoveTracks:'
 done
 stop_audacity
 
