@@ -3,12 +3,12 @@
 -- from a low to a high value. Run by ardour7-lua (Ardour's headless session
 -- tool) with the Dummy back end:
 --
---   ardour7-lua ardour-automate.lua FOLDER NAME RATE URI TONE LEVEL SLOPE
---               CUTOFF_FROM CUTOFF_TO HOLD RAMP [automate|static]
+--   ardour7-lua -- ardour-automate.lua FOLDER NAME RATE URI TONE LEVEL SLOPE
+--                  CUTOFF_FROM CUTOFF_TO HOLD RAMP [automate|static]
 --
 -- The cutoff holds CUTOFF_FROM for HOLD seconds, moves to CUTOFF_TO over RAMP
--- seconds and holds that for HOLD seconds more; the session range covers it
--- all, and so does the export. With "static" the lane stays unused (the check against it must fail).
+-- seconds and holds that for HOLD seconds more; the export covers all of it.
+-- With "static" the lane stays unused (the test's check must then fail).
 
 local folder, name, rate, uri = arg[1], arg[2], tonumber (arg[3]), arg[4]
 local tone, level, slope = tonumber (arg[5]), tonumber (arg[6]), tonumber (arg[7])

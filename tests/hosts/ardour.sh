@@ -21,7 +21,8 @@ session="$scratch/session"
 start_window=0.5
 end_window=$((hold + ramp)).5
 
-# The tool cannot handle a relative LV2_PATH; lv2_path is absolute.
+# Debian 12's lilv crashes on a relative LV2_PATH; lv2_path is absolute. The
+# "--" keeps the tool from reading a negative level as an option.
 if ! LV2_PATH="$lv2_path" timeout 120 ardour7-lua -- "$hosts_dir/ardour-automate.lua" \
     "$session" automated "$sample_rate" "$plugin_uri" "$probe_tone" "$tone_level" "$slope" \
     "$cutoff_from" "$cutoff_to" "$hold" "$ramp" "${1:-automate}" >"$scratch/ardour.log" 2>&1; then
