@@ -7,8 +7,8 @@
 --                  CUTOFF_FROM CUTOFF_TO HOLD RAMP [automate|static]
 --
 -- The cutoff holds CUTOFF_FROM for HOLD seconds, moves to CUTOFF_TO over RAMP
--- seconds and holds that for HOLD seconds more; the export covers all of it.
--- With "static" the lane stays unused (the test's check must then fail).
+-- seconds and holds that for HOLD seconds more. With "static" the lane stays
+-- unused (the test's check must then fail).
 
 local folder, name, rate, uri = arg[1], arg[2], tonumber (arg[3]), arg[4]
 local tone, level, slope = tonumber (arg[5]), tonumber (arg[6]), tonumber (arg[7])
@@ -81,12 +81,4 @@ if automate then
 end
 
 require_that (Session:save_state ("", false, false, false, false, false) == 0, "could not save the session")
-
--- Ardour's stock "WAV @ session-rate" export preset (16-bit) into FOLDER/export.
-local export = Session:simple_export ()
-export:set_name (name)
-export:set_folder (folder .. "/export")
-export:set_range (0, math.floor (length * rate))
-require_that (export:set_preset ("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset")
-require_that (export:run_export (), "the export failed")
 close_session ()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Ardour 7 headless: its Lua session tool builds a session whose track plays a
-# tone through the plug-in with the cutoff automated from low to high, saves
-# and exports it. The export's tone must follow the model at both ends of the
+# Ardour 7 headless: its Lua session tool builds and saves a session whose
+# track plays a tone through the plug-in with the cutoff automated from low to
+# high; its export tool loads that session and renders it. The export's tone must follow the model at both ends of the
 # automation: unfiltered at first, strongly cut at the end.
 #
 #   ardour.sh [static]   (static: leave the lane unused; the check must fail)
@@ -31,10 +31,25 @@ if ! LV2_PATH="$lv2_path" timeout 120 ardour7-lua -- "$hosts_dir/ardour-automate
     exit 1
 fi
 
-export_file="$session/export/automated.wav"
+# The export tool renders the session range, which only regions or recording
+# set and Ardour 7.3's Lua API cannot add: it goes into the saved session as
+# Ardour writes it (positions in superclock ticks, 282240000 a second). The Lua
+# API's own export crashes the tool at its end in about one run in three, with
+# any LV2 plug-in on the track.
+length_ticks=$(((2 * hold + ramp) * 282240000))
+sed -i "s|<Locations/>|<Locations><Location id=\"999999\" name=\"session\" start=\"a0\" end=\"a$length_ticks\" flags=\"IsSessionRange\" locked=\"0\" timestamp=\"0\" cue=\"0\"/></Locations>|" \
+    "$session/automated.ardour"
+export_file="$scratch/automated.wav"
+if ! LV2_PATH="$lv2_path" timeout 120 ardour7-export -b float -o "$export_file" "$session" automated >"$scratch/export.log" 2>&1 ||
+    [[ ! -s $export_file ]]; then
+    tail -n 20 "$scratch/export.log" >&2
+    echo "FAIL  Ardour's export tool did not render the session"
+    exit 1
+fi
+
 level_at()
 {
-    sox "$export_file" -t f32 -r "$sample_rate" - remix 1 | "$tone_levels" "$sample_rate" "$1" 1 "$probe_tone"
+    sox -V1 "$export_file" -t f32 -r "$sample_rate" - remix 1 | "$tone_levels" "$sample_rate" "$1" 1 "$probe_tone"
 }
 
 failed=0
