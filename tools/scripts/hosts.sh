@@ -2,13 +2,13 @@
 # host's test in tests/hosts builds on the LV2 bundle and the measuring
 # programs of the Release build. Sourced by test.sh after common.sh.
 
-packages+=(jalv jackd2 libjack-jackd2-dev sox audacity)
+packages+=(jalv jackd2 libjack-jackd2-dev sox audacity ardour)
 
 run_host_tests()
 {
     cmake --build "$build_dir" -j2 --target HighpassFilter_LV2 hpf-tone-levels hpf-jack-probe
     local host
-    for host in jalv audacity; do
+    for host in jalv audacity ardour; do
         timed "Host: $host" env HPF_BUILD_DIR="$build_dir" bash "$repo_root/tests/hosts/$host.sh"
     done
 }
