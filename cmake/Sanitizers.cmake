@@ -21,7 +21,13 @@ if(HPF_SANITIZERS)
     add_link_options(-fsanitize=${sanitizer_list})
 
     if("undefined" IN_LIST HPF_SANITIZERS)
-        add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/ubsan-ignorelist.txt)
+        # The compiler cache would hash this option's absolute path, so that no
+        # other checkout could reuse the build; tools/scripts/common.sh leaves the
+        # option out of the hash, and the list's contents go into it here instead.
+        set(hpf_ignorelist "${CMAKE_CURRENT_LIST_DIR}/ubsan-ignorelist.txt")
+        file(MD5 "${hpf_ignorelist}" hpf_ignorelist_md5)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${hpf_ignorelist}")
+        add_compile_options(-fsanitize-ignorelist=${hpf_ignorelist} -DHPF_UBSAN_IGNORELIST_MD5=${hpf_ignorelist_md5})
     endif()
 endif()
 

@@ -13,6 +13,9 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
 # juce_core expands __TIME__ (for Time::getCompilationDate, which nothing here
 # calls); without this the cache never reuses juce_core.
 export CCACHE_SLOPPINESS=time_macros
+# The sanitizer builds name their ignore list by its absolute path, which would
+# tie their cache to one checkout; cmake/Sanitizers.cmake hashes its contents.
+export CCACHE_IGNOREOPTIONS="-fsanitize-ignorelist=*"
 
 packages=(
     cmake g++ make patch pkg-config ccache
