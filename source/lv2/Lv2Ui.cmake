@@ -14,21 +14,9 @@ target_link_libraries(HighpassFilter_LV2UI PRIVATE HighpassFilterShared)
 hpf_use_system_lv2_headers(HighpassFilter_LV2UI)
 target_compile_definitions(HighpassFilter_LV2UI PRIVATE HPF_LV2_UI_URI="${HPF_LV2_UI_URI}")
 target_compile_options(HighpassFilter_LV2UI PRIVATE ${hpf_lv2_warnings})
-set_target_properties(HighpassFilter_LV2UI PROPERTIES
-    PREFIX ""
-    OUTPUT_NAME highpass-filter-ui
-    LIBRARY_OUTPUT_DIRECTORY "${hpf_lv2_bundle}"
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
 # lv2ui_descriptor alone is seen; the UI's JUCE is its own, apart from the
 # plug-in's in the same process.
-target_link_options(HighpassFilter_LV2UI PRIVATE
-    "LINKER:--version-script=${CMAKE_CURRENT_LIST_DIR}/ui-exports.map" "LINKER:--no-undefined")
-set_property(TARGET HighpassFilter_LV2UI APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/ui-exports.map")
-hpf_allow_sanitizer_runtime_symbols(HighpassFilter_LV2UI)
-if(NOT HPF_SANITIZERS AND NOT HPF_BUILD_FUZZERS)
-    target_link_options(HighpassFilter_LV2UI PRIVATE -Wl,-z,relro,-z,now)
-endif()
+hpf_lv2_bundle_binary(HighpassFilter_LV2UI highpass-filter-ui "${CMAKE_CURRENT_LIST_DIR}/ui-exports.map")
 
 # The plug-in's turtle files name the UI's binary, so the UI comes with the plug-in.
 add_dependencies(HighpassFilter_LV2 HighpassFilter_LV2UI)
