@@ -4,6 +4,8 @@
 # at a few settings, the way a host would load it.
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 
+# Only what the build needs, not the test suite's packages.
+packages=("${build_packages[@]}")
 install_missing_packages
 # The plug-in formats, the render tool and the demo signal: no tests or benchmarks.
 configure_and_build_targets HighpassFilter_VST3 HighpassFilter_LV2 HighpassFilter_LV2UI \

@@ -17,15 +17,22 @@ export CCACHE_SLOPPINESS=time_macros
 # tie their cache to one checkout; cmake/Sanitizers.cmake hashes its contents.
 export CCACHE_IGNOREOPTIONS="-fsanitize-ignorelist=*"
 
-packages=(
+# What the plug-in formats, the app and the render tool need to build and run.
+build_packages=(
     cmake g++ make patch pkg-config ccache
     juce-modules-source libfreetype-dev libfontconfig1-dev libasound2-dev libexpat1-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+    lv2-dev libjack-jackd2-dev fonts-dejavu-core
+)
+
+# Everything: the tests, benchmarks, package checks and sanitizer builds as well.
+packages=(
+    "${build_packages[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core fonts-liberation
+    xvfb xauth fonts-liberation
     dpkg-dev file lintian
-    lv2-dev liblilv-dev lilv-utils sordi
-    jackd2 libjack-jackd2-dev x11-utils desktop-file-utils appstream python3
+    liblilv-dev lilv-utils sordi
+    jackd2 x11-utils desktop-file-utils appstream python3
     libsuil-dev libxtst-dev
     clang-22 libclang-rt-22-dev llvm
 )
@@ -48,14 +55,18 @@ install_missing_packages()
 
 configure_and_build()
 {
-    cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+        -DHPF_BUILD_TESTS=ON -DHPF_BUILD_BENCHMARKS=ON "$@"
     cmake --build "$build_dir" -j2
 }
 
-# Configures the Release build folder and builds only the named targets.
+# Configures the Release build folder without the tests and benchmarks (so
+# without their packages) and builds only the named targets. A later
+# configure_and_build in the same folder turns them back on.
 configure_and_build_targets()
 {
-    cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+        -DHPF_BUILD_TESTS=OFF -DHPF_BUILD_BENCHMARKS=OFF
     cmake --build "$build_dir" -j2 --target "$@"
 }
 
