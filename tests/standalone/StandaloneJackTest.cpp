@@ -2,8 +2,8 @@
 // (no sound card), the app as built, a client of our own that plays into the
 // app's inputs and records its outputs.
 #include "FilterDesign.h"
-#include "JackProbe.h"
 #include "PluginProcessor.h"
+#include "support/JackProbe.h"
 #include "support/ProcessorRig.h"
 #include "support/SineFit.h"
 #include "support/Subprocess.h"
@@ -26,7 +26,7 @@ constexpr double probeFrequencies[] = { 250.0, 4000.0 };
 
 const EngineSettings savedSettings { 1000.0f, 30.0f, 2.0f, 100.0f, 0.0f };
 
-std::vector<float> probeSignal()
+std::vector<float> probeSignal (double)
 {
     std::vector<float> signal (sampleRate);
     for (size_t i = 0; i < signal.size(); ++i)
@@ -86,7 +86,7 @@ protected:
 
 TEST_F (StandaloneUnderJack, FirstStartTakesJackWithTheInputLive)
 {
-    JackProbe probe (probeSignal(), sampleRate, timeLimitMs);
+    JackProbe probe (probeSignal, 1.0, timeLimitMs);
     auto app = startApp (probe);
     ASSERT_TRUE (app->interruptAndWait());
 
@@ -103,7 +103,7 @@ TEST_F (StandaloneUnderJack, FirstStartTakesJackWithTheInputLive)
 // output is the model's filter; quitting keeps the state as it was.
 TEST_F (StandaloneUnderJack, RestartFiltersWithTheSavedState)
 {
-    JackProbe probe (probeSignal(), 3 * sampleRate, timeLimitMs);
+    JackProbe probe (probeSignal, 3.0, timeLimitMs);
     ASSERT_EQ (probe.sampleRate(), sampleRate);
 
     ASSERT_TRUE (startApp (probe)->interruptAndWait());

@@ -3,17 +3,22 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
-/** A JACK client that plays a fixed stereo signal from two outputs and records
-    two inputs from the moment it starts, for a fixed length. */
+/** A JACK client that loops a signal from both of its outputs and records both
+    of its inputs from the moment it starts, for a fixed length. */
 class JackProbe
 {
 public:
+    /** The signal, made for the server's sample rate, loops; make it a whole
+        number of cycles long. */
+    using SignalMaker = std::function<std::vector<float> (double sampleRate)>;
+
     /** Waits for the server (JACK_DEFAULT_SERVER) to take a client; throws
         when it has not within the time limit. */
-    JackProbe (std::vector<float> signal, int numRecordedFrames, int timeLimitMs);
+    JackProbe (const SignalMaker& makeSignal, double recordSeconds, int timeLimitMs);
     ~JackProbe();
 
     /** Waits until the port exists and is connected to another. */

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
@@ -21,12 +22,8 @@ bool waitFor (Condition condition, int timeLimitMs)
 }
 } // namespace
 
-JackProbe::JackProbe (std::vector<float> signalToPlay, int numRecordedFrames, int timeLimitMs)
-    : signal (std::move (signalToPlay))
+JackProbe::JackProbe (const SignalMaker& makeSignal, double recordSeconds, int timeLimitMs)
 {
-    for (auto& channel : recording)
-        channel.resize ((size_t) numRecordedFrames);
-
     const auto opened = waitFor ([this] {
         client = jack_client_open ("hpf-probe", JackNoStartServer, nullptr);
         return client != nullptr;
@@ -34,6 +31,10 @@ JackProbe::JackProbe (std::vector<float> signalToPlay, int numRecordedFrames, in
                                  timeLimitMs);
     if (! opened)
         throw std::runtime_error ("no JACK server took a client");
+
+    signal = makeSignal (sampleRate());
+    for (auto& channel : recording)
+        channel.resize ((size_t) std::lround (recordSeconds * sampleRate()));
 
     for (int channel = 0; channel < 2; ++channel)
     {
