@@ -86,3 +86,24 @@ float Lv2ControlPorts::normalisedFor (const Port& port, float portValue) noexcep
     const auto finite = std::isfinite (portValue) ? portValue : port.defaultValue;
     return port.parameter->convertTo0to1 (juce::jlimit (port.minimum, port.maximum, finite));
 }
+
+float Lv2ControlPorts::portValueFor (const Port& port, float normalised) noexcept
+{
+    switch (port.kind)
+    {
+        case Kind::enabled:
+            return normalised < 0.5f ? 1.0f : 0.0f;
+
+        case Kind::choice:
+        {
+            const auto index = juce::jlimit (0, (int) port.scalePoints.size() - 1,
+                                             juce::roundToInt (port.parameter->convertFrom0to1 (normalised)));
+            return port.scalePoints[(size_t) index].value;
+        }
+
+        case Kind::continuous:
+            break;
+    }
+
+    return port.parameter->convertFrom0to1 (normalised);
+}

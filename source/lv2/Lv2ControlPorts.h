@@ -52,6 +52,9 @@ public:
         port's range count as its nearest end, a choice goes to the nearest point. */
     static float normalisedFor (const Port& port, float portValue) noexcept;
 
+    /** The port value that plays the parameter's normalised value. */
+    static float portValueFor (const Port& port, float normalised) noexcept;
+
 private:
     std::vector<Port> controls;
 };

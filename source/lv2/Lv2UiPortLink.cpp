@@ -19,27 +19,6 @@ Lv2UiPortLink::~Lv2UiPortLink()
     model.removeListener (this);
 }
 
-float Lv2UiPortLink::portValueFor (const Lv2ControlPorts::Port& port, float normalised)
-{
-    switch (port.kind)
-    {
-        case Lv2ControlPorts::Kind::enabled:
-            return normalised < 0.5f ? 1.0f : 0.0f;
-
-        case Lv2ControlPorts::Kind::choice:
-        {
-            const auto index = juce::jlimit (0, (int) port.scalePoints.size() - 1,
-                                             juce::roundToInt (port.parameter->convertFrom0to1 (normalised)));
-            return port.scalePoints[(size_t) index].value;
-        }
-
-        case Lv2ControlPorts::Kind::continuous:
-            break;
-    }
-
-    return port.parameter->convertFrom0to1 (normalised);
-}
-
 void Lv2UiPortLink::portEvent (uint32_t portIndex, float value)
 {
     if (portIndex >= (uint32_t) controls.size())
@@ -58,7 +37,7 @@ void Lv2UiPortLink::audioProcessorParameterChanged (juce::AudioProcessor*, int p
     if (applyingHostValue || port < 0)
         return;
 
-    const auto value = portValueFor (controls.ports()[(size_t) port], newValue);
+    const auto value = Lv2ControlPorts::portValueFor (controls.ports()[(size_t) port], newValue);
     write (controller, (uint32_t) port, sizeof (float), 0, &value);
 }
 

@@ -23,9 +23,6 @@ public:
     /** A control port's value as the host reports it; other ports are not ours. */
     void portEvent (uint32_t portIndex, float value);
 
-    /** The port value that plays the parameter's normalised value. */
-    static float portValueFor (const Lv2ControlPorts::Port& port, float normalised);
-
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
