@@ -40,8 +40,29 @@ length_ticks=$(((2 * hold + ramp) * 282240000))
 sed -i "s|<Locations/>|<Locations><Location id=\"999999\" name=\"session\" start=\"a0\" end=\"a$length_ticks\" flags=\"IsSessionRange\" locked=\"0\" timestamp=\"0\" cue=\"0\"/></Locations>|" \
     "$session/automated.ardour"
 export_file="$scratch/automated.wav"
-if ! LV2_PATH="$lv2_path" timeout 120 ardour7-export -b float -o "$export_file" "$session" automated >"$scratch/export.log" 2>&1 ||
-    [[ ! -s $export_file ]]; then
+
+# Ardour 7.3's export tool fails now and then, about one run in thirty, in two
+# ways of its own: it hangs as the export starts (its butler thread never
+# reports back; the same with Ardour's own a-EQ in place of this plug-in), or
+# it aborts on a double free as its export channels are destroyed at the end.
+# Such a run says nothing of the plug-in and is tried again; any other failure
+# is final.
+export_session()
+{
+    local attempt status
+    for attempt in 1 2 3; do
+        rm -f "$export_file"
+        status=0
+        LV2_PATH="$lv2_path" timeout 60 ardour7-export -b float -o "$export_file" "$session" automated \
+            >"$scratch/export.log" 2>&1 || status=$?
+        ((status != 0)) || [[ ! -s $export_file ]] || return 0
+        ((status == 124 || status > 128)) || return 1
+        echo "Ardour's export tool $( ((status == 124)) && echo "hung" || echo "died of signal $((status - 128))") (attempt $attempt)" >&2
+    done
+    return 1
+}
+
+if ! export_session; then
     tail -n 20 "$scratch/export.log" >&2
     echo "FAIL  Ardour's export tool did not render the session"
     exit 1
