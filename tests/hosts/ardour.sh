@@ -41,12 +41,12 @@ sed -i "s|<Locations/>|<Locations><Location id=\"999999\" name=\"session\" start
     "$session/automated.ardour"
 export_file="$scratch/automated.wav"
 
-# Ardour 7.3's export tool fails now and then, about one run in thirty, in two
+# Ardour 7.3's export tool fails now and then, a few runs in a hundred, in two
 # ways of its own: it hangs as the export starts (its butler thread never
-# reports back; the same with Ardour's own a-EQ in place of this plug-in), or
-# it aborts on a double free as its export channels are destroyed at the end.
-# Such a run says nothing of the plug-in and is tried again; any other failure
-# is final.
+# reports back), or it aborts on a heap error as it tears the export down at
+# the end. Both happen as often with Ardour's own a-EQ in place of this
+# plug-in. Such a run says nothing of the plug-in and is tried again; any other
+# failure is final.
 export_session()
 {
     local attempt status
