@@ -3,21 +3,12 @@
 #include "InstanceAccent.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/core/lv2_util.h>
 
-#include <cstring>
 #include <limits>
 
 namespace
 {
-const LV2_URID_Map* findUridMap (const LV2_Feature* const* features)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, LV2_URID__map) == 0)
-            return static_cast<const LV2_URID_Map*> ((*feature)->data);
-
-    return nullptr;
-}
-
 juce::String stateKey (const juce::Identifier& name)
 {
     return juce::String (HPF_LV2_URI) + "#" + name.toString();
@@ -35,7 +26,7 @@ Lv2Instance::Lv2Instance (double rate, const LV2_Feature* const* features)
     for (const auto& port : controls.ports())
         parameterValues.push_back (processor.parameters.getRawParameterValue (port.parameter->getParameterID()));
 
-    if (const auto* map = findUridMap (features))
+    if (const auto* map = static_cast<const LV2_URID_Map*> (lv2_features_data (features, LV2_URID__map)))
     {
         atomFloat = map->map (map->handle, LV2_ATOM__Float);
         atomInt = map->map (map->handle, LV2_ATOM__Int);

@@ -4,6 +4,7 @@
 #include "Lv2Ui.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
@@ -18,20 +19,11 @@ Lv2Ui& uiOf (LV2UI_Handle handle)
     return *static_cast<Lv2Ui*> (handle);
 }
 
-const void* featureData (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-
-    return nullptr;
-}
-
 /** The sample rate among the host's options, which are keyed by mapped URIs. */
 std::optional<double> sampleRateOption (const LV2_Feature* const* features)
 {
-    const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
-    const auto* options = static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options));
+    const auto* map = static_cast<const LV2_URID_Map*> (lv2_features_data (features, LV2_URID__map));
+    const auto* options = static_cast<const LV2_Options_Option*> (lv2_features_data (features, LV2_OPTIONS__options));
 
     if (map == nullptr || options == nullptr)
         return std::nullopt;
@@ -50,17 +42,17 @@ LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char*, const char*, LV2
                           LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
     Lv2Ui::HostFeatures offered;
-    offered.parent = const_cast<void*> (featureData (features, LV2_UI__parent));
+    offered.parent = lv2_features_data (features, LV2_UI__parent);
 
     // Without a window to live in there is nothing to show.
     if (offered.parent == nullptr)
         return nullptr;
 
-    offered.resize = static_cast<const LV2UI_Resize*> (featureData (features, LV2_UI__resize));
-    offered.touch = static_cast<const LV2UI_Touch*> (featureData (features, LV2_UI__touch));
+    offered.resize = static_cast<const LV2UI_Resize*> (lv2_features_data (features, LV2_UI__resize));
+    offered.touch = static_cast<const LV2UI_Touch*> (lv2_features_data (features, LV2_UI__touch));
     offered.sampleRate = sampleRateOption (features);
 
-    if (auto* instance = const_cast<void*> (featureData (features, LV2_INSTANCE_ACCESS_URI)))
+    if (auto* instance = lv2_features_data (features, LV2_INSTANCE_ACCESS_URI))
         offered.instance = &static_cast<Lv2Instance*> (instance)->getProcessor();
 
     auto* ui = new Lv2Ui (write, controller, offered);
