@@ -77,7 +77,7 @@ public:
     juce::String noticeText() const
     {
         if (holder.deviceManager.getCurrentAudioDevice() == nullptr)
-            return "No audio device is open. Start JACK, or choose a device under Options > Audio Settings.";
+            return "No audio device is open: choose one under Options > Audio Settings.";
 
         if ((bool) muteInput.getValue())
             return "The input is muted, so that a microphone cannot pick up the speakers and howl.";
@@ -96,7 +96,10 @@ public:
         settingsButton.setBounds (noticeRow.removeFromRight (90).reduced (5));
         notice.setBounds (noticeRow);
 
-        if (! followingEditor)
+        // Below the notice, whichever of the two sets the size.
+        if (followingEditor)
+            editor->setTopLeftPosition (bounds.getPosition());
+        else
             editor->setBoundsConstrained (bounds);
     }
 
@@ -223,6 +226,14 @@ void AppWindow::saveFilterState()
 
 void AppWindow::showAudioSettings()
 {
+    // JUCE lists each backend's devices once, at start: a JACK server started
+    // or a card plugged in since then is offered only after a new scan. An open
+    // device is not scanned again, which could drop it from its own list.
+    auto& devices = pluginHolder->deviceManager;
+    if (devices.getCurrentAudioDevice() == nullptr)
+        for (auto* type : devices.getAvailableDeviceTypes())
+            type->scanForDevices();
+
     const auto channelsOf = [this] (bool isInput)
     {
         auto* bus = pluginHolder->processor->getBus (isInput, 0);

@@ -7,7 +7,9 @@
 #include "support/JackProbe.h"
 #include "support/ProcessorRig.h"
 #include "support/SineFit.h"
+#include "support/Pixels.h"
 #include "support/Subprocess.h"
+#include "support/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -170,6 +173,25 @@ protected:
 
         ASSERT_NE (Desktop().waitForWindowOf (app.processId(), timeLimitMs), 0u) << "the app's window did not appear";
         ASSERT_TRUE (app.interruptAndWait());
+    }
+
+    /** Starts the app where it can open no device at all: no JACK server,
+        and ALSA with a configuration that names no device. */
+    static std::unique_ptr<Subprocess> startWithoutAnyDevice (const juce::File& emptyAlsaConfiguration)
+    {
+        const juce::String server = getenv ("JACK_DEFAULT_SERVER");
+        const auto* alsa = getenv ("ALSA_CONFIG_PATH");
+        const auto savedAlsa = alsa != nullptr ? std::optional<std::string> (alsa) : std::nullopt;
+
+        setenv ("JACK_DEFAULT_SERVER", (server + "-absent").toRawUTF8(), 1);
+        setenv ("ALSA_CONFIG_PATH", emptyAlsaConfiguration.getFullPathName().toRawUTF8(), 1);
+        auto app = std::make_unique<Subprocess> (std::vector<std::string> { HPF_STANDALONE_APP });
+        setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
+        if (savedAlsa)
+            setenv ("ALSA_CONFIG_PATH", savedAlsa->c_str(), 1);
+        else
+            unsetenv ("ALSA_CONFIG_PATH");
+        return app;
     }
 
     void writeFilterState (const juce::String& state)
@@ -339,3 +361,40 @@ TEST_F (StandaloneUnderJack, WindowHasTheDesktopsTitleBarAndTheAppsIcon)
     ASSERT_TRUE (app->interruptAndWait());
 }
 } // namespace
+
+// Where no device can be opened the window shows its notice, in the colour
+// that nothing else in the window uses, across a row above the editor.
+TEST_F (StandaloneUnderJack, WindowWithoutAnyDeviceShowsTheNotice)
+{
+    const auto emptyAlsaConfiguration = scratch.getChildFile ("alsa.conf");
+    ASSERT_TRUE (emptyAlsaConfiguration.replaceWithText ({}));
+
+    Desktop desktop;
+    auto app = startWithoutAnyDevice (emptyAlsaConfiguration);
+    const auto window = desktop.waitForWindowOf (app->processId(), timeLimitMs);
+    ASSERT_NE (window, 0u) << "the app's window did not appear";
+
+    const auto noticeColour = juce::Colours::lightgoldenrodyellow;
+    juce::Image shown;
+    {
+        // Let go of the window before the app closes it.
+        const testsupport::WindowCapture capture (window);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeLimitMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            shown = capture.capture();
+            if (shown.isValid() && testsupport::countLike (shown, shown.getBounds(), noticeColour, 2) > 0)
+                break;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+    }
+
+    ASSERT_TRUE (shown.isValid());
+    testsupport::saveForInspection (shown, "app-without-any-device");
+    const auto noticeRow = testsupport::boundsWhere (shown, shown.getBounds(), [&] (juce::Colour c) { return testsupport::looksLike (c, noticeColour, 2); });
+    EXPECT_GE (noticeRow.getHeight(), 20) << "no notice row on screen";
+    EXPECT_GE (noticeRow.getWidth(), shown.getWidth() / 2);
+    EXPECT_LT (noticeRow.getBottom(), shown.getHeight() / 4) << "the notice is not above the editor";
+
+    ASSERT_TRUE (app->interruptAndWait());
+}
