@@ -1,6 +1,7 @@
 #include "FactoryPresets.h"
 #include "support/Lv2HostedPlugin.h"
 #include "PluginSession.h"
+#include "PresetFile.h"
 #include "support/CaseNames.h"
 #include "support/ProcessorRig.h"
 
@@ -8,6 +9,7 @@
 #include <lv2/presets/presets.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 // The factory presets as hosts meet them: the LV2 bundle's, found and loaded
@@ -174,6 +176,33 @@ TEST_P (FactoryPresetTest, Vst3PresetPlaysTheProcessorWithItsValues)
     EXPECT_EQ (maxDifference (viaVst3, processed (*reference, input, blockSize)), 0.0f);
 }
 
+/** The accent hue a saved VST3 state holds, as its text, or nothing. */
+std::optional<juce::String> accentHueIn (const juce::MemoryBlock& preset)
+{
+    const auto state = componentStateOf (preset);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr || ! xml->hasAttribute ("accentHue"))
+        return std::nullopt;
+    return xml->getStringAttribute ("accentHue");
+}
+
+// A preset sets the filter, not the colour of the instance it is loaded into.
+TEST_P (FactoryPresetTest, Vst3PresetKeepsTheInstancesColour)
+{
+    const auto file = juce::File (HPF_VST3_PRESETS_FOLDER).getChildFile (juce::String (GetParam().name) + ".vstpreset");
+    juce::MemoryBlock preset;
+    ASSERT_TRUE (file.loadFileAsData (preset)) << file.getFullPathName();
+
+    PluginSession session;
+    ASSERT_TRUE (session.open (juce::File (HPF_VST3_BUNDLE), sampleRate, 2, blockSize).wasOk());
+    const auto colour = accentHueIn (session.saveState());
+    ASSERT_TRUE (colour.has_value());
+
+    ASSERT_TRUE (session.loadState (preset).wasOk());
+    EXPECT_EQ (accentHueIn (session.saveState()), colour);
+}
+
 INSTANTIATE_TEST_SUITE_P (Presets, FactoryPresetTest, testing::ValuesIn (factorypresets::all()), testsupport::ReadableCaseName());
 
 std::set<std::string> presetNames()
@@ -211,6 +240,27 @@ TEST (FactoryPresets, HostsListEachPresetOnceForEveryPlugIn)
         expectedFiles.insert (name + ".vstpreset");
 
     EXPECT_EQ (files, expectedFiles);
+}
+
+// The VST3 files come out the same from every build, as a package's files
+// should: the generator writes them again, and they match the built ones.
+TEST (FactoryPresets, Vst3FilesAreTheSameFromBuildToBuild)
+{
+    const juce::TemporaryFile folder;
+    juce::ChildProcess generator;
+    ASSERT_TRUE (generator.start (juce::StringArray { HPF_VST3_PRESETS_TOOL, HPF_VST3_BUNDLE, folder.getFile().getFullPathName() }));
+    ASSERT_TRUE (generator.waitForProcessToFinish (300000));
+    ASSERT_EQ (generator.getExitCode(), 0u);
+
+    for (const auto& name : presetNames())
+    {
+        const auto fileName = name + ".vstpreset";
+        const auto again = folder.getFile().getChildFile (fileName);
+        EXPECT_TRUE (again.existsAsFile()) << fileName;
+        EXPECT_TRUE (again.hasIdenticalContentTo (juce::File (HPF_VST3_PRESETS_FOLDER).getChildFile (fileName))) << fileName;
+    }
+
+    folder.getFile().deleteRecursively();
 }
 
 TEST (FactoryPresets, EveryValueIsOneTheParameterCanHold)

@@ -1,9 +1,11 @@
 // Writes the factory presets as VST3 preset files, one per preset, named as
 // hosts list them: each is what the built plug-in saves, hosted as a host
-// hosts it, with the preset's values set.
+// hosts it, with the preset's values set, less the instance's colour.
 
 #include "FactoryPresets.h"
 #include "PluginSession.h"
+#include "PresetFile.h"
+#include "StateExtras.h"
 
 #include <iostream>
 
@@ -30,6 +32,29 @@ std::vector<ParameterSetting> settingsOf (const factorypresets::Preset& preset)
     return settings;
 }
 
+/** The preset without the accent hue of the instance that wrote it: a preset
+    sets the filter, not the colour of the instance it is loaded into (a state
+    without a hue keeps the one in force), and a random hue would make every
+    build's files differ. Empty if the state is not the plug-in's XML. */
+juce::MemoryBlock withoutAccentHue (const juce::MemoryBlock& preset)
+{
+    const auto state = componentStateOf (preset);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr)
+        return {};
+
+    // The XML's own block (a magic number, the text's size, the text); what
+    // follows it is the wrapper's own data, kept as it is.
+    const auto xmlBlockSize = 8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (state.getData()) + 4);
+    xml->removeAttribute (stateextras::extra (stateextras::Id::accentHue).key);
+
+    juce::MemoryBlock stripped;
+    juce::AudioProcessor::copyXmlToBinary (*xml, stripped);
+    stripped.append (static_cast<const char*> (state.getData()) + xmlBlockSize, state.getSize() - xmlBlockSize);
+    return withComponentState (preset, stripped);
+}
+
 juce::Result writePreset (const juce::File& bundle, const factorypresets::Preset& preset, const juce::File& file)
 {
     PluginSession session;
@@ -40,9 +65,12 @@ juce::Result writePreset (const juce::File& bundle, const factorypresets::Preset
     if (auto result = session.apply (settingsOf (preset)); result.failed())
         return result;
 
-    const auto state = session.saveState();
+    const auto state = withoutAccentHue (session.saveState());
 
-    if (state.isEmpty() || ! file.replaceWithData (state.getData(), state.getSize()))
+    if (state.isEmpty())
+        return juce::Result::fail ("the plug-in saved no state in its own format");
+
+    if (! file.replaceWithData (state.getData(), state.getSize()))
         return juce::Result::fail ("cannot write " + file.getFullPathName());
 
     return juce::Result::ok();

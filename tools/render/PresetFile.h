@@ -7,3 +7,7 @@
     preset is malformed or holds none.
 */
 juce::MemoryBlock componentStateOf (const juce::MemoryBlock& preset);
+
+/** The same preset with another component state in place of its own, every
+    other chunk as it was. Empty when the preset is malformed or holds none. */
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& preset, const juce::MemoryBlock& state);
