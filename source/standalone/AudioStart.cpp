@@ -5,13 +5,22 @@ void AudioStart::prepare (juce::PropertySet& settings)
     if (auto jack = runningJackSetup())
     {
         if (! isJack (settings))
+        {
+            // The device chosen without JACK is kept for the next start without it.
+            if (const auto alsa = settings.getXmlValue (audioSetupKey))
+                settings.setValue (setupWithoutJackKey, alsa.get());
+
             settings.setValue (audioSetupKey, jack.get());
+        }
     }
     else if (isJack (settings))
     {
         // JUCE would fall back to ALSA's default by itself, but with the mute
         // read for JACK; without a saved setup it opens that default anyway.
-        settings.removeValue (audioSetupKey);
+        if (const auto alsa = settings.getXmlValue (setupWithoutJackKey))
+            settings.setValue (audioSetupKey, alsa.get());
+        else
+            settings.removeValue (audioSetupKey);
     }
 
     const auto jack = isJack (settings);

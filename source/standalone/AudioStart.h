@@ -11,7 +11,8 @@
     live until the user mutes it, since JACK users route their own monitoring;
     on ALSA, usually a desktop's microphone beside its speakers, it is muted
     until the user unmutes it. So a mute chosen under one backend never
-    carries over to the other. */
+    carries over to the other; nor does a start under JACK make the next one
+    without it forget the device chosen there. */
 class AudioStart
 {
 public:
@@ -25,6 +26,8 @@ public:
     /** The keys under which JUCE's standalone holder keeps these two. */
     static constexpr const char* audioSetupKey = "audioSetup";
     static constexpr const char* muteInputKey = "shouldMuteInput";
+    /** Where the device setup of the last start without JACK waits while JACK runs. */
+    static constexpr const char* setupWithoutJackKey = "audioSetupWithoutJack";
 
     static constexpr const char* jackTypeName = "JACK";
 
