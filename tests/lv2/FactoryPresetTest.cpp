@@ -151,11 +151,19 @@ TEST_P (FactoryPresetTest, MonoPlugInsPresetSetsThePortsAsTheStereoOnes)
     EXPECT_EQ (portValuesOf (*monoPreset->second), portValuesOf (*stereoPreset->second));
 }
 
+/** The preset's VST3 file as the build wrote it, or nothing if it cannot be read. */
+juce::MemoryBlock vst3PresetFile (const factorypresets::Preset& preset)
+{
+    juce::MemoryBlock data;
+    const auto file = juce::File (HPF_VST3_PRESETS_FOLDER).getChildFile (juce::String (preset.name) + ".vstpreset");
+    EXPECT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
+    return data;
+}
+
 TEST_P (FactoryPresetTest, Vst3PresetPlaysTheProcessorWithItsValues)
 {
-    const auto file = juce::File (HPF_VST3_PRESETS_FOLDER).getChildFile (juce::String (GetParam().name) + ".vstpreset");
-    juce::MemoryBlock preset;
-    ASSERT_TRUE (file.loadFileAsData (preset)) << file.getFullPathName();
+    const auto preset = vst3PresetFile (GetParam());
+    ASSERT_FALSE (preset.isEmpty());
 
     PluginSession session;
     ASSERT_TRUE (session.open (juce::File (HPF_VST3_BUNDLE), sampleRate, 2, blockSize).wasOk());
@@ -190,9 +198,8 @@ std::optional<juce::String> accentHueIn (const juce::MemoryBlock& preset)
 // A preset sets the filter, not the colour of the instance it is loaded into.
 TEST_P (FactoryPresetTest, Vst3PresetKeepsTheInstancesColour)
 {
-    const auto file = juce::File (HPF_VST3_PRESETS_FOLDER).getChildFile (juce::String (GetParam().name) + ".vstpreset");
-    juce::MemoryBlock preset;
-    ASSERT_TRUE (file.loadFileAsData (preset)) << file.getFullPathName();
+    const auto preset = vst3PresetFile (GetParam());
+    ASSERT_FALSE (preset.isEmpty());
 
     PluginSession session;
     ASSERT_TRUE (session.open (juce::File (HPF_VST3_BUNDLE), sampleRate, 2, blockSize).wasOk());
