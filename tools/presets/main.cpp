@@ -7,6 +7,7 @@
 #include "PresetFile.h"
 #include "StateExtras.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -46,7 +47,7 @@ juce::MemoryBlock withoutAccentHue (const juce::MemoryBlock& preset)
 
     // The XML's own block (a magic number, the text's size, the text); what
     // follows it is the wrapper's own data, kept as it is.
-    const auto xmlBlockSize = 8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (state.getData()) + 4);
+    const auto xmlBlockSize = std::min (state.getSize(), 8 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (state.getData()) + 4));
     xml->removeAttribute (stateextras::extra (stateextras::Id::accentHue).key);
 
     juce::MemoryBlock stripped;
