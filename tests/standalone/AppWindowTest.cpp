@@ -8,14 +8,13 @@
 #include "support/JackProbe.h"
 #include "support/MessageLoop.h"
 #include "support/Pixels.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Subprocess.h"
 #include "support/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 #include <unistd.h>
 
 namespace
@@ -73,20 +72,6 @@ juce::DialogWindow* openDialogTitled (const juce::String& title)
     return nullptr;
 }
 
-void setOrRestore (const char* name, const std::optional<std::string>& value)
-{
-    if (value)
-        setenv (name, value->c_str(), 1);
-    else
-        unsetenv (name);
-}
-
-std::optional<std::string> environment (const char* name)
-{
-    const auto* value = getenv (name);
-    return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
-}
-
 class AppWindowWithoutADevice : public testing::Test
 {
 protected:
@@ -97,8 +82,8 @@ protected:
         const auto alsaConfiguration = scratch.getChildFile ("alsa.conf");
         ASSERT_TRUE (alsaConfiguration.replaceWithText ({}));
 
-        setenv ("ALSA_CONFIG_PATH", alsaConfiguration.getFullPathName().toRawUTF8(), 1);
-        setenv ("JACK_DEFAULT_SERVER", ("hpf-app-window-" + std::to_string (getpid())).c_str(), 1);
+        alsa = std::make_unique<testsupport::ScopedEnvironmentVariable> ("ALSA_CONFIG_PATH", alsaConfiguration.getFullPathName().toStdString());
+        server = std::make_unique<testsupport::ScopedEnvironmentVariable> ("JACK_DEFAULT_SERVER", "hpf-app-window-" + std::to_string (getpid()));
 
         // As the app starts: the backend and the mute chosen, then the window.
         AudioStart::prepare (settings);
@@ -116,8 +101,8 @@ protected:
         {
             EXPECT_TRUE (jackd->interruptAndWait()) << "jackd did not stop cleanly";
         }
-        setOrRestore ("ALSA_CONFIG_PATH", savedAlsaConfiguration);
-        setOrRestore ("JACK_DEFAULT_SERVER", savedServer);
+        alsa = nullptr;
+        server = nullptr;
         scratch.deleteRecursively();
     }
 
@@ -161,8 +146,7 @@ protected:
     juce::PropertySet settings;
     std::unique_ptr<AppWindow> window;
     std::unique_ptr<testsupport::Subprocess> jackd;
-    const std::optional<std::string> savedAlsaConfiguration = environment ("ALSA_CONFIG_PATH");
-    const std::optional<std::string> savedServer = environment ("JACK_DEFAULT_SERVER");
+    std::unique_ptr<testsupport::ScopedEnvironmentVariable> alsa, server;
 };
 
 // The window says that nothing plays and what to do, above the whole editor,

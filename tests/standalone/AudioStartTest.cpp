@@ -2,11 +2,11 @@
 // with a JACK server of the test's own coming and going.
 #include "AudioStart.h"
 #include "support/JackProbe.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Subprocess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
 
 namespace
@@ -23,9 +23,7 @@ juce::String deviceTypeIn (const juce::PropertySet& settings)
 // device the user had chosen without JACK, not ALSA's default.
 TEST (AudioStart, KeepsTheDeviceChosenWithoutJackAcrossAStartUnderJack)
 {
-    const auto* savedServer = getenv ("JACK_DEFAULT_SERVER");
-    const std::string server = savedServer != nullptr ? savedServer : "";
-    setenv ("JACK_DEFAULT_SERVER", ("hpf-audio-start-" + std::to_string (getpid())).c_str(), 1);
+    const testsupport::ScopedEnvironmentVariable server ("JACK_DEFAULT_SERVER", "hpf-audio-start-" + std::to_string (getpid()));
 
     juce::XmlElement chosen ("DEVICESETUP");
     chosen.setAttribute ("deviceType", "ALSA");
@@ -49,10 +47,5 @@ TEST (AudioStart, KeepsTheDeviceChosenWithoutJackAcrossAStartUnderJack)
     ASSERT_NE (setup, nullptr) << "the device chosen without JACK was forgotten";
     EXPECT_TRUE (setup->isEquivalentTo (&chosen, false)) << setup->toString().toStdString();
     EXPECT_TRUE (settings.getBoolValue (AudioStart::muteInputKey, false));
-
-    if (savedServer != nullptr)
-        setenv ("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    else
-        unsetenv ("JACK_DEFAULT_SERVER");
 }
 } // namespace

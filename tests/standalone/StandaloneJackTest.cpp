@@ -8,6 +8,7 @@
 #include "support/ProcessorRig.h"
 #include "support/SineFit.h"
 #include "support/Pixels.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Subprocess.h"
 #include "support/WindowCapture.h"
 
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -166,32 +166,25 @@ protected:
         one, and quits it once its window is up. */
     void startAndQuitWithoutJack()
     {
-        const juce::String server = getenv ("JACK_DEFAULT_SERVER");
-        setenv ("JACK_DEFAULT_SERVER", (server + "-absent").toRawUTF8(), 1);
-        Subprocess app ({ HPF_STANDALONE_APP });
-        setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
+        auto app = startWithoutJack();
 
-        ASSERT_NE (Desktop().waitForWindowOf (app.processId(), timeLimitMs), 0u) << "the app's window did not appear";
-        ASSERT_TRUE (app.interruptAndWait());
+        ASSERT_NE (Desktop().waitForWindowOf (app->processId(), timeLimitMs), 0u) << "the app's window did not appear";
+        ASSERT_TRUE (app->interruptAndWait());
+    }
+
+    /** Starts the app where no JACK server runs. */
+    static std::unique_ptr<Subprocess> startWithoutJack()
+    {
+        const testsupport::ScopedEnvironmentVariable absent ("JACK_DEFAULT_SERVER", std::string (getenv ("JACK_DEFAULT_SERVER")) + "-absent");
+        return std::make_unique<Subprocess> (std::vector<std::string> { HPF_STANDALONE_APP });
     }
 
     /** Starts the app where it can open no device at all: no JACK server,
         and ALSA with a configuration that names no device. */
     static std::unique_ptr<Subprocess> startWithoutAnyDevice (const juce::File& emptyAlsaConfiguration)
     {
-        const juce::String server = getenv ("JACK_DEFAULT_SERVER");
-        const auto* alsa = getenv ("ALSA_CONFIG_PATH");
-        const auto savedAlsa = alsa != nullptr ? std::optional<std::string> (alsa) : std::nullopt;
-
-        setenv ("JACK_DEFAULT_SERVER", (server + "-absent").toRawUTF8(), 1);
-        setenv ("ALSA_CONFIG_PATH", emptyAlsaConfiguration.getFullPathName().toRawUTF8(), 1);
-        auto app = std::make_unique<Subprocess> (std::vector<std::string> { HPF_STANDALONE_APP });
-        setenv ("JACK_DEFAULT_SERVER", server.toRawUTF8(), 1);
-        if (savedAlsa)
-            setenv ("ALSA_CONFIG_PATH", savedAlsa->c_str(), 1);
-        else
-            unsetenv ("ALSA_CONFIG_PATH");
-        return app;
+        const testsupport::ScopedEnvironmentVariable alsa ("ALSA_CONFIG_PATH", emptyAlsaConfiguration.getFullPathName().toStdString());
+        return startWithoutJack();
     }
 
     void writeFilterState (const juce::String& state)
